@@ -15,5 +15,6 @@ function(raster_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main raster_warnings)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "RASTER_STAGE_ROOT=${RASTER_STAGE_ROOT}")
+        PROPERTIES ENVIRONMENT "RASTER_STAGE_ROOT=${RASTER_STAGE_ROOT}"
+                   SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()

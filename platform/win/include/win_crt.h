@@ -3,6 +3,7 @@
 // given size and report a too-small buffer instead of cutting the string.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

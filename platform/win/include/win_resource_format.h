@@ -34,8 +34,10 @@
 //                     and the value (same string form as above).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define RESOURCE_BLOB_SYMBOL "WinResourceBlob"

@@ -1,0 +1,16 @@
+// The fault table shared by the host libraries: operations that tests make
+// fail (see hostctl::fail).
+#pragma once
+
+#include <string_view>
+
+#include <heidi/host_export.h>
+
+namespace hostctl::detail {
+
+// True when this call of the operation is to fail. Counts the call.
+HT_EXPORT bool fault_fires(std::string_view operation);
+// Forgets every armed fault.
+void clear_faults();
+
+}  // namespace hostctl::detail

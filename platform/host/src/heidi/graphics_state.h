@@ -1,0 +1,10 @@
+// The graphics library's test state, cleared by hostctl::detail::reset_graphics.
+#pragma once
+
+namespace hostctl::detail {
+
+void clear_unbalanced_releases();
+void clear_drawing_calls();
+void clear_inside_tests();
+
+}  // namespace hostctl::detail

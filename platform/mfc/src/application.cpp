@@ -1,0 +1,36 @@
+// The application object and its command-target bases.
+#include <afxwin.h>
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, 0, nullptr}};
+    static const AFX_MSGMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+BOOL CWinThread::InitInstance() { return FALSE; }
+
+int CWinThread::ExitInstance() { return 0; }
+
+CWinApp::CWinApp(LPCTSTR app_name) : m_pszAppName(app_name), m_hInstance(nullptr) {
+    AFX_MODULE_STATE* state = AfxGetStaticModuleState();
+    state->m_pCurrentWinApp = this;
+    state->m_lpszCurrentAppName = app_name;
+}
+
+CWinApp::~CWinApp() {
+    AFX_MODULE_STATE* state = AfxGetStaticModuleState();
+    if (state->m_pCurrentWinApp == this) {
+        state->m_pCurrentWinApp = nullptr;
+    }
+}
+
+// A library's application has nothing to start unless it overrides this.
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT /*help_id*/) {
+    return MessageBoxW(GetActiveWindow(), text, AfxGetAppName(), type);
+}

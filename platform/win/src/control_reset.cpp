@@ -1,0 +1,17 @@
+#include "service_reset.h"
+#include "win_control.h"
+
+namespace winctl {
+
+void reset() {
+    winsvc::reset_sandbox();
+    winsvc::reset_module_script();
+    winsvc::reset_file_faults();
+    winsvc::reset_temp_folder();
+    winsvc::reset_code_pages();
+    winsvc::reset_message_boxes();
+    winsvc::reset_debug_output();
+    winsvc::reset_system_info();
+}
+
+}  // namespace winctl

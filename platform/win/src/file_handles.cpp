@@ -1,0 +1,361 @@
+// Files opened by CreateFileW: reading, writing, the file pointer and size, and
+// the fault switches that make an open fail or a write fall short.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+#include "case_folding.h"
+#include "file_faults.h"
+#include "kernel_objects.h"
+#include "sandbox.h"
+#include "service_reset.h"
+#include "win_control.h"
+
+namespace winsvc {
+namespace {
+
+class FileObject : public KernelObject {
+public:
+    FileObject(int fd, bool can_read, bool can_write)
+        : KernelObject(ObjectKind::file), m_fd(fd), m_can_read(can_read), m_can_write(can_write) {}
+    ~FileObject() override { ::close(m_fd); }
+    int fd() const { return m_fd; }
+    bool can_read() const { return m_can_read; }
+    bool can_write() const { return m_can_write; }
+
+private:
+    int m_fd;
+    bool m_can_read;
+    bool m_can_write;
+};
+
+struct FileFaults {
+    std::mutex mutex;
+    std::map<std::u16string, DWORD> failing_opens;  // by folded full path
+    std::optional<std::uint64_t> write_budget;
+};
+
+FileFaults& faults() {
+    static FileFaults* f = new FileFaults;  // outlives every module's static destruction
+    return *f;
+}
+
+std::u16string folded(std::u16string_view text) {
+    std::u16string key(text);
+    for (char16_t& c : key) {
+        c = fold_case(c);
+    }
+    return key;
+}
+
+// How much of a write the budget allows, and the budget spent.
+DWORD take_write_allowance(DWORD wanted) {
+    FileFaults& f = faults();
+    std::lock_guard lock(f.mutex);
+    if (!f.write_budget) {
+        return wanted;
+    }
+    const DWORD allowed = *f.write_budget < wanted ? static_cast<DWORD>(*f.write_budget) : wanted;
+    *f.write_budget -= allowed;
+    return allowed;
+}
+
+void give_back_write_allowance(DWORD unused) {
+    FileFaults& f = faults();
+    std::lock_guard lock(f.mutex);
+    if (f.write_budget) {
+        *f.write_budget += unused;
+    }
+}
+
+DWORD error_of_errno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EEXIST:
+        return ERROR_FILE_EXISTS;
+    case ENOSPC:
+        return ERROR_DISK_FULL;
+    default:
+        return ERROR_ACCESS_DENIED;
+    }
+}
+
+std::shared_ptr<FileObject> file_of(HANDLE handle) {
+    auto file = find_object_as<FileObject>(handle, ObjectKind::file);
+    if (file == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return file;
+}
+
+}  // namespace
+
+std::optional<DWORD> take_open_fault(std::u16string_view full_path) {
+    FileFaults& f = faults();
+    std::lock_guard lock(f.mutex);
+    const auto found = f.failing_opens.find(folded(full_path));
+    if (found == f.failing_opens.end()) {
+        return std::nullopt;
+    }
+    const DWORD error = found->second;
+    f.failing_opens.erase(found);
+    return error;
+}
+
+void reset_file_faults() {
+    FileFaults& f = faults();
+    std::lock_guard lock(f.mutex);
+    f.failing_opens.clear();
+    f.write_budget.reset();
+}
+
+}  // namespace winsvc
+
+namespace winctl {
+
+void fail_next_create_file(std::u16string_view windows_path, DWORD error) {
+    const std::optional<std::u16string> full = winsvc::full_windows_path(windows_path);
+    winsvc::FileFaults& f = winsvc::faults();
+    std::lock_guard lock(f.mutex);
+    f.failing_opens[winsvc::folded(full ? *full : windows_path)] = error;
+}
+
+void set_write_budget(std::optional<std::uint64_t> bytes) {
+    winsvc::FileFaults& f = winsvc::faults();
+    std::lock_guard lock(f.mutex);
+    f.write_budget = bytes;
+}
+
+std::size_t open_file_count() { return winsvc::count_objects(winsvc::ObjectKind::file); }
+
+}  // namespace winctl
+
+extern "C" {
+
+HANDLE WINAPI CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
+                          DWORD creation, DWORD flags, HANDLE template_file) {
+    if (file_name == nullptr) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    const winsvc::SandboxPath path = winsvc::resolve_path(file_name);
+    if (!path.windows_path.empty()) {
+        if (const std::optional<DWORD> fault = winsvc::take_open_fault(path.windows_path)) {
+            SetLastError(*fault);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    const bool exists = path.state == winsvc::PathState::exists;
+    if (!exists && path.state != winsvc::PathState::parent_exists) {
+        SetLastError(winsvc::missing_path_error(path));
+        return INVALID_HANDLE_VALUE;
+    }
+    if (path.is_directory) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    const bool can_read = (access & GENERIC_READ) != 0;
+    const bool can_write = (access & GENERIC_WRITE) != 0;
+    int open_flags = O_CLOEXEC | (can_write ? (can_read ? O_RDWR : O_WRONLY) : O_RDONLY);
+    switch (creation) {
+    case CREATE_NEW:
+        if (exists) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return INVALID_HANDLE_VALUE;
+        }
+        open_flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        open_flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        open_flags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        if (!can_write) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_HANDLE_VALUE;
+        }
+        open_flags |= O_TRUNC;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!exists && (creation == OPEN_EXISTING || creation == TRUNCATE_EXISTING)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = ::open(path.linux_path.c_str(), open_flags, 0644);
+    if (fd < 0) {
+        SetLastError(winsvc::error_of_errno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = winsvc::add_object(std::make_shared<winsvc::FileObject>(fd, can_read, can_write));
+    // The documented success codes: an existing file was opened or replaced.
+    const bool reports_existing = creation == CREATE_ALWAYS || creation == OPEN_ALWAYS;
+    SetLastError(reports_existing && exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED overlapped) {
+    const auto object = winsvc::file_of(file);
+    if (read != nullptr) {
+        *read = 0;
+    }
+    if (object == nullptr) {
+        return FALSE;
+    }
+    if (overlapped != nullptr || (buffer == nullptr && to_read > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!object->can_read()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DWORD done = 0;
+    while (done < to_read) {
+        const ssize_t n = ::read(object->fd(), static_cast<char*>(buffer) + done, to_read - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            SetLastError(winsvc::error_of_errno(errno));
+            return FALSE;
+        }
+        if (n == 0) {
+            break;  // end of file: success with what was read
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (read != nullptr) {
+        *read = done;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPOVERLAPPED overlapped) {
+    const auto object = winsvc::file_of(file);
+    if (written != nullptr) {
+        *written = 0;
+    }
+    if (object == nullptr) {
+        return FALSE;
+    }
+    if (overlapped != nullptr || (buffer == nullptr && to_write > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!object->can_write()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    const DWORD allowed = winsvc::take_write_allowance(to_write);
+    DWORD done = 0;
+    while (done < allowed) {
+        const ssize_t n = ::write(object->fd(), static_cast<const char*>(buffer) + done, allowed - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            winsvc::give_back_write_allowance(allowed - done);
+            if (written != nullptr) {
+                *written = done;
+            }
+            SetLastError(n < 0 ? winsvc::error_of_errno(errno) : ERROR_DISK_FULL);
+            return FALSE;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (written != nullptr) {
+        *written = done;
+    }
+    if (done < to_write) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method) {
+    const auto object = winsvc::file_of(file);
+    if (object == nullptr) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Without a high part the distance is a signed 32-bit value; with one the
+    // two form a signed 64-bit distance.
+    std::int64_t move = distance;
+    if (distance_high != nullptr) {
+        move =
+            static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distance_high)) << 32) |
+                                      static_cast<std::uint32_t>(distance));
+    }
+    int whence = SEEK_SET;
+    switch (method) {
+    case FILE_BEGIN:
+        break;
+    case FILE_CURRENT:
+        whence = SEEK_CUR;
+        break;
+    case FILE_END:
+        whence = SEEK_END;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    const off_t base = whence == SEEK_SET ? 0 : ::lseek(object->fd(), 0, whence);
+    if (base < 0 || static_cast<std::int64_t>(base) + move < 0) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    const off_t position = ::lseek(object->fd(), static_cast<off_t>(base + move), SEEK_SET);
+    if (position < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    const auto position64 = static_cast<std::uint64_t>(position);
+    if (distance_high != nullptr) {
+        *distance_high = static_cast<LONG>(position64 >> 32);
+    }
+    const auto low = static_cast<DWORD>(position64 & 0xFFFFFFFFu);
+    if (low == INVALID_SET_FILE_POINTER) {
+        SetLastError(NO_ERROR);  // a valid position whose low part looks like the failure value
+    }
+    return low;
+}
+
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
+    const auto object = winsvc::file_of(file);
+    struct stat info {};
+    if (object == nullptr || ::fstat(object->fd(), &info) != 0) {
+        return INVALID_FILE_SIZE;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size_high != nullptr) {
+        *size_high = static_cast<DWORD>(size >> 32);
+    }
+    const auto low = static_cast<DWORD>(size & 0xFFFFFFFFu);
+    if (low == INVALID_FILE_SIZE) {
+        SetLastError(NO_ERROR);
+    }
+    return low;
+}
+
+BOOL WINAPI CloseHandle(HANDLE object) {
+    if (!winsvc::remove_object(object, winsvc::ObjectKind::file)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+}

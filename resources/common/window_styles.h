@@ -1,0 +1,52 @@
+// Window, dialog and control style bits for resource scripts, with their
+// documented Windows values.
+#pragma once
+
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_DISABLED 0x08000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_SYSMENU 0x00080000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+
+#define WS_EX_CLIENTEDGE 0x00000200L
+#define WS_EX_STATICEDGE 0x00020000L
+
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_SETFOREGROUND 0x200L
+#define DS_CENTER 0x800L
+
+#define SS_LEFT 0x0L
+#define SS_CENTER 0x1L
+#define SS_RIGHT 0x2L
+#define SS_BITMAP 0xEL
+#define SS_NOTIFY 0x100L
+#define SS_CENTERIMAGE 0x200L
+#define SS_SUNKEN 0x1000L
+
+#define BS_PUSHBUTTON 0x0L
+#define BS_DEFPUSHBUTTON 0x1L
+#define BS_AUTOCHECKBOX 0x3L
+#define BS_GROUPBOX 0x7L
+#define BS_AUTORADIOBUTTON 0x9L
+
+#define ES_LEFT 0x0L
+#define ES_RIGHT 0x2L
+#define ES_AUTOHSCROLL 0x80L
+#define ES_READONLY 0x800L
+#define ES_NUMBER 0x2000L
+
+#define CBS_DROPDOWN 0x2L
+#define CBS_DROPDOWNLIST 0x3L
+#define CBS_OWNERDRAWFIXED 0x10L
+#define CBS_HASSTRINGS 0x200L
+
+#define TBS_AUTOTICKS 0x1L
+#define TBS_BOTH 0x8L
+#define TBS_NOTICKS 0x10L

@@ -1,0 +1,137 @@
+"""Compiles every language's resource scripts and checks what the driver reads
+from them: the texts, the spool-status templates with their pictures, the
+colour names and the version translation."""
+
+import os
+import sys
+import unittest
+
+RESOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TOOLS = os.path.join(os.path.dirname(RESOURCES), "tools")
+sys.path.insert(0, TOOLS)
+sys.path.insert(0, os.path.join(TOOLS, "tests"))
+
+from blob_decoder import decode  # noqa: E402
+from resource_compiler import compile_script  # noqa: E402
+
+WS_POPUP, WS_CHILD, WS_VISIBLE, WS_CAPTION, WS_GROUP = (
+    0x80000000, 0x40000000, 0x10000000, 0x00C00000, 0x00020000)
+DS_SETFONT, DS_MODALFRAME, DS_SETFOREGROUND, SS_BITMAP = 0x40, 0x80, 0x200, 0xE
+SPOOL_STYLE = WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFOREGROUND | DS_SETFONT
+
+# language: (language id, title, control 1041, control 1042, font face, widths of 1042)
+LANGUAGES = {
+    "en": (0x0409, "Print Spool Status", "Number of Copies", "Current Page", "MS Sans Serif", (43, 43, 43)),
+    "fr": (0x040C, "Etat du spoule d'impression", "Nombre de copies", "Page actuelle", "MS Sans Serif",
+           (43, 43, 43)),
+    "ge": (0x0407, "Druck-Spool-Status", "Anzahl Exemplare", "Aktuelle Seite", "MS Sans Serif", (43, 43, 43)),
+    "it": (0x0410, "Stampa stato dello  Spool", "Numero di copie", "Pagina corrente", "MS Sans Serif",
+           (57, 54, 56)),
+    "sp": (0x0C0A, "Estado Cola de Impresión", "Número de copias", "Página Actual", "MS Sans Serif",
+           (43, 43, 43)),
+    "sc": (0x0804, "假脱机打印状态", "份数", "当前页", "宋体", (43, 43, 43)),
+    "tc": (0x0404, "列印狀態", "列印份數", "目前頁面", "MS Sans Serif", (43, 43, 43)),
+    "ko": (0x0412, "인쇄 스풀 상태", "복사 매수 ", "현재 페이지 ", "MS Sans Serif", (43, 43, 43)),
+}
+
+ENGLISH_LIBRARY_TEXTS = {
+    2: " - by %s",
+    100: "INTERNAL ERROR - Memory allocation",
+    101: "INTERNAL ERROR - Unexpected NULL pointer",
+    102: "INTERNAL ERROR - Device initialization failure",
+    103: "INTERNAL ERROR - Driver initialization failure",
+    104: "Image Engine File Writer DLL load failure",
+    108: "Image Engine: Image is invalid",
+    109: "Image Engine make write context failure",
+    115: "Heidi palette install failure",
+    116: "Invalid color system or palette depth",
+}
+ENGLISH_COLOR_NAMES = ["White", "Red", "Yellow", "Green", "Cyan", "Blue", "Magenta", "Black", "Other Colors"]
+
+# template: (picture at the right, its rectangle, x of the logo)
+SPOOL_TEMPLATES = {
+    112: (139, (218, 13, 55, 62), 6),
+    116: (140, (230, 14, 42, 53), 6),
+    117: (141, (228, 14, 42, 53), 8),
+}
+COPIES_TEXT_WIDTH = {112: 60, 116: 56, 117: 56}
+
+
+def compiled(lang, part):
+    script = os.path.join(RESOURCES, lang, f"{part}.rc")
+    return decode(compile_script(script, [os.path.join(RESOURCES, "common")]).blob)
+
+
+class LanguageResourcesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.library = {lang: compiled(lang, "library") for lang in LANGUAGES}
+        cls.plugin = {lang: compiled(lang, "plugin") for lang in LANGUAGES}
+
+    def test_library_texts(self):
+        self.assertEqual(self.library["en"].strings, ENGLISH_LIBRARY_TEXTS)
+        for lang, blob in self.library.items():
+            with self.subTest(lang=lang):
+                self.assertEqual(sorted(blob.strings), sorted(ENGLISH_LIBRARY_TEXTS))
+                self.assertTrue(all(blob.strings.values()))
+                # The description format is filled with the maker's name alone.
+                self.assertEqual(blob.strings[2].count("%"), 1)
+                self.assertEqual(blob.strings[2].count("%s"), 1)
+                if lang != "en":
+                    for number in range(100, 117):
+                        if number in blob.strings:
+                            self.assertNotEqual(blob.strings[number], ENGLISH_LIBRARY_TEXTS[number])
+
+    def test_spool_status_templates(self):
+        for lang, (_, title, copies, page, face, page_widths) in LANGUAGES.items():
+            for (number, (picture, picture_rect, logo_x)), page_width in zip(SPOOL_TEMPLATES.items(),
+                                                                              page_widths):
+                with self.subTest(lang=lang, template=number):
+                    dialog = self.library[lang].dialogs[number]
+                    self.assertEqual(dialog["style"], SPOOL_STYLE)
+                    self.assertEqual(dialog["rect"], (0, 0, 287, 91))
+                    self.assertEqual((dialog["caption"], dialog["font_size"], dialog["font_face"]),
+                                     (title, 9, face))
+                    text_style = WS_CHILD | WS_VISIBLE | WS_GROUP
+                    picture_style = WS_CHILD | WS_VISIBLE | SS_BITMAP
+                    summary = [(c["id"], c["class_name"], c["style"], c["rect"], c["text"])
+                               for c in dialog["controls"]]
+                    self.assertEqual(summary, [
+                        (1041, "Static", text_style, (10, 6, COPIES_TEXT_WIDTH[number], 8), copies),
+                        (1042, "Static", text_style, (10, 36, page_width, 8), page),
+                        (-1, "Static", picture_style, (logo_x, 70, 64, 16), "#138"),
+                        (-1, "Static", picture_style, picture_rect, f"#{picture}"),
+                    ])
+
+    def test_pictures_of_the_templates_exist(self):
+        for lang, blob in self.library.items():
+            with self.subTest(lang=lang):
+                self.assertEqual(sorted(blob.bitmaps), [138, 139, 140, 141])
+                for width, height, pixels in blob.bitmaps.values():
+                    self.assertGreater(width * height, 0)
+                    self.assertEqual(pixels[3::4], bytes(width * height))
+
+    def test_plugin_colour_names(self):
+        self.assertEqual([self.plugin["en"].strings[n] for n in range(3, 12)], ENGLISH_COLOR_NAMES)
+        for lang, blob in self.plugin.items():
+            with self.subTest(lang=lang):
+                self.assertEqual(sorted(blob.strings), list(range(3, 12)))
+                names = [blob.strings[n] for n in range(3, 12)]
+                # A colour is recognised by its name, so every name is distinct.
+                self.assertEqual(len(set(names)), 9)
+                self.assertTrue(all(name.strip() for name in names))
+
+    def test_plugin_version_translation(self):
+        for lang, (language_id, *_rest) in LANGUAGES.items():
+            with self.subTest(lang=lang):
+                version = self.plugin[lang].versions[1]
+                self.assertEqual(version["translations"], [language_id | (1200 << 16)])
+                values = dict(version["strings"])
+                self.assertEqual(values["CompanyName"], "VANTO")
+                self.assertEqual(values["FileVersion"], "1.00")
+                self.assertIn("FileDescription", values)
+        self.assertEqual(f"{self.plugin['en'].versions[1]['translations'][0]:X}", "4B00409")
+
+
+if __name__ == "__main__":
+    unittest.main()
