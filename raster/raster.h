@@ -1,0 +1,129 @@
+// RASTER_Driver: the plotter device. The host creates it through
+// HD_Create_Plotter_Device and drives it through the virtual operations of its
+// device base classes, in this order: set_error_handler,
+// set_plotter_definition, establish_configuration, begin_picture, the drawing
+// actions installed in the renderer's action table, end_picture.
+#pragma once
+
+#include <plotcfg.h>
+
+#include <cstdint>
+
+#include "raster_buffer.h"
+#include "raster_export.h"
+
+class RASTER_Driver : public HT_Plotter_Device_Data {
+public:
+    // Printable bounds in pixels.
+    struct Bounds {
+        float x0 = 0.0f;
+        float x1 = 0.0f;
+        float y0 = 0.0f;
+        float y1 = 0.0f;
+    };
+    // A colour as the device keeps it: red, green, blue.
+    using Color_Bytes = std::uint8_t[3];
+
+    static constexpr std::int32_t printer_info_size = 256;  // bytes of the printer's "hc" answer kept
+    static constexpr std::int32_t substitution_rows = 3;
+    static constexpr std::int32_t resolution_modes = 2;  // Speed (300 dpi), then Quality
+    static constexpr std::int32_t paper_kind_modes = 4;  // MK colour, MK mono, PK colour, PK mono
+    static constexpr std::int32_t no_index = -1;
+
+    RASTER_Driver();
+    RASTER_Driver(const RASTER_Driver&) = delete;
+    RASTER_Driver& operator=(const RASTER_Driver&) = delete;
+    // Deletes the device's definition, then releases the page image, the
+    // palette and the output channel, in this order.
+    ~RASTER_Driver() override;
+
+    // Renderer queries: the device has nothing to report (0).
+    std::int32_t host_query(std::int32_t query, void* data) override;
+    HT_Renderer_Options& get_renderer_options() override;
+    const HT_Renderer_Options& get_renderer_options() const override;
+    HT_Option_Table& get_base_record() override;
+    void update() override;
+    void host_notify(std::int32_t event, void* data) override;
+    // Keeps the host's error handler and creates the output channel through
+    // the host's standard class factory; a channel that cannot be created
+    // throws HT_Error 100.
+    void set_error_handler(HT_Smart_Pointer<HT_Error_Handler> error_handler) override;
+    // A new plotter definition owned by the caller, reporting to the device's
+    // error handler; not the device's own definition.
+    HT_Plotter_Definition* get_plotter_definition() override;
+
+    // 1 when a page is running and its plot-progress object reports a cancel.
+    virtual std::int32_t check_cancelled();
+    // Makes `device` the one that receives the engine's output.
+    virtual void set_current_device(RASTER_Driver* device);
+
+    // ---- Output channel and page progress.
+    HT_Smart_Pointer<HT_Plotter_IO> m_plotter_io;
+    HT_Plot_Progress* m_plot_progress = nullptr;  // valid during one page only
+    std::int32_t m_image_serial = 1;
+
+    // ---- Geometry and image format.
+    std::uint8_t m_media_kind = 0;  // 1: media sizes in millimetres
+    std::int32_t m_resolution = 0;  // dots per inch
+    std::uint32_t m_background_color = 0;  // colour key 0x00BBGGRR with bits 24-31 set
+    std::int32_t m_image_bits_per_pixel = 3;
+    std::int32_t m_image_data_type = 3;
+    std::int32_t m_color_system = HT_Index_Color_System;
+    HT_Palette m_palette;
+    Bounds m_bounds;
+    std::int32_t m_image_width = 0;
+    std::int32_t m_image_height = 0;
+    std::int32_t m_x_offset = 0;
+    std::int32_t m_y_offset = 0;
+    std::int32_t m_row_pixels = 0;
+    std::uint8_t m_output_failed = 0;
+
+    // ---- Page settings. The settings start at the editor's defaults (0)
+    // until set_plotter_definition reads their keys.
+    std::int32_t m_is_color = 0;
+    std::int32_t m_copies = 0;
+    std::int32_t m_color_correct_mode = 0;
+    std::int32_t m_paper_kind_mk = 0;
+    std::int32_t m_paper_kind_pk = 0;
+    std::int32_t m_cartridge_option = 0;
+    std::int32_t m_color4_mode = 0;
+    std::int32_t m_device_id = 0;
+    std::int32_t m_paper_source = 0;
+    std::int32_t m_paper_index = no_index;  // no paper row matched yet
+    std::int32_t m_print_mode_row = 0;
+    std::int32_t m_gamma_mode = 0;
+    std::int32_t m_both_side_process = 0;
+    std::int32_t m_ink_density = 0;
+    std::int32_t m_ink_density2 = 0;
+    std::int32_t m_bin_code = 0;
+    std::int32_t m_gamma_modes[resolution_modes] = {};
+    std::int32_t m_both_side_processes[resolution_modes] = {};
+    std::int32_t m_ink_densities[resolution_modes] = {};
+    std::int32_t m_ink_densities2[resolution_modes] = {};
+    std::int32_t m_paper_kind_mode[paper_kind_modes] = {};
+
+    // ---- Colour substitution.
+    std::int32_t m_change_color = 0;
+    std::int32_t m_draw_to_black = 0;
+    std::int32_t m_convert_color[substitution_rows] = {};
+    Color_Bytes m_compare_color[substitution_rows] = {};
+    Color_Bytes m_swap_color[substitution_rows] = {};
+    std::int32_t m_compare_index[substitution_rows] = {no_index, no_index, no_index};
+    std::int32_t m_swap_index[substitution_rows] = {no_index, no_index, no_index};
+    std::int32_t m_black_index = 0;
+
+    // ---- The printer's answer to the status query.
+    std::int32_t m_printer_info_valid = 0;
+    std::uint8_t m_printer_info[printer_info_size] = {};
+
+    // ---- The whole-page image; empty outside a page.
+    Raster_Buffer m_page_image;
+};
+
+// The device that receives the engine's output; null when the library is
+// loaded. A process plots with one device at a time.
+extern RASTER_Driver* g_current_device;
+
+// Creates the plotter device; the host owns it and destroys it through its
+// virtual destructor.
+extern "C" RASTER_EXPORT HT_Plotter_Device_Data* HD_Create_Plotter_Device();
