@@ -1,38 +1,41 @@
 // The host program: loads the plug-ins of its drv folder the way the CAD host
 // does. Built once per host version (cadhost14, cadhost15).
 //
-//   cadhost<V> load-all      load every plug-in of this host version and report
-//   cadhost<V> load <name>   load one plug-in (file stem or path) and report
-#include <cstring>
+//   cadhost<V> describe-all      describe the device of every plug-in of this host version
+//   cadhost<V> describe <name>   describe the device of one plug-in (file stem)
+//   cadhost<V> load-all          load and unload every plug-in of this host version
+//   cadhost<V> load <name>       load and unload one plug-in
 #include <iostream>
 #include <string>
 
 #include <win_control.h>
 
+#include "device_description.h"
 #include "plugin_loading.h"
 
 namespace {
 
+using Plugin_Step = bool (*)(const cadhost::Plugin_File&);
+
 int usage() {
-    std::cerr << "usage: cadhost" << CADHOST_VERSION << " load-all | load <plug-in>\n";
+    std::cerr << "usage: cadhost" << CADHOST_VERSION << " describe-all | describe <plug-in> | load-all | load <plug-in>\n";
     return 2;
 }
 
-int load_all() {
+int run_all(Plugin_Step step, const char* what) {
     const auto plugins = cadhost::plugins_for_host(CADHOST_VERSION);
-    int loaded = 0;
+    int done = 0;
     for (const auto& plugin : plugins) {
-        loaded += cadhost::load_and_report(plugin) ? 1 : 0;
+        done += step(plugin) ? 1 : 0;
     }
-    std::cout << loaded << " of " << plugins.size() << " plug-ins for host " << CADHOST_VERSION
-              << " loaded and unloaded cleanly\n";
-    return !plugins.empty() && loaded == static_cast<int>(plugins.size()) ? 0 : 1;
+    std::cout << done << " of " << plugins.size() << " plug-ins for host " << CADHOST_VERSION << " " << what << "\n";
+    return !plugins.empty() && done == static_cast<int>(plugins.size()) ? 0 : 1;
 }
 
-int load_one(const std::string& name) {
+int run_one(Plugin_Step step, const std::string& name) {
     for (const auto& plugin : cadhost::plugins_for_host(CADHOST_VERSION)) {
-        if (winctl::u8(plugin.stem) == name || winctl::u8(plugin.windows_path) == name) {
-            return cadhost::load_and_report(plugin) ? 0 : 1;
+        if (winctl::u8(plugin.stem) == name) {
+            return step(plugin) ? 0 : 1;
         }
     }
     std::cerr << "no plug-in named " << name << " in " << winctl::u8(cadhost::driver_folder()) << "\n";
@@ -42,11 +45,18 @@ int load_one(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "load-all") == 0) {
-        return load_all();
+    const std::string command = argc >= 2 ? argv[1] : "";
+    if (argc == 2 && command == "describe-all") {
+        return run_all(cadhost::describe_plugin, "described");
     }
-    if (argc == 3 && std::strcmp(argv[1], "load") == 0) {
-        return load_one(argv[2]);
+    if (argc == 3 && command == "describe") {
+        return run_one(cadhost::describe_plugin, argv[2]);
+    }
+    if (argc == 2 && command == "load-all") {
+        return run_all(cadhost::load_and_report, "loaded and unloaded cleanly");
+    }
+    if (argc == 3 && command == "load") {
+        return run_one(cadhost::load_and_report, argv[2]);
     }
     return usage();
 }
