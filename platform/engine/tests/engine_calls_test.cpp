@@ -14,17 +14,9 @@ namespace {
 using engine_probe::Export;
 using namespace engine_test;
 
-class Engine_Calls : public ::testing::Test {
+class Engine_Calls : public Engine_Fixture {
 protected:
-    void SetUp() override { reload(); }
-
-    // A fresh engine library and empty records, as for a new page.
-    void reload() {
-        engine.reset();
-        engine_probe::reset();
-        captured_output().clear();
-        engine.emplace();
-    }
+    Engine_Calls() : Engine_Fixture(40, 130, 40 * 4 + 12) {}
 
     // Opens a job and its page; answers the handle.
     Engine_Handle open_page() {
@@ -33,10 +25,6 @@ protected:
         EXPECT_EQ(engine->init_page(handle, &job.page), ENGINE_OK);
         return handle;
     }
-
-    std::optional<Engine_Library> engine;
-    Sample_Job job;
-    Sample_Page page{40, 130, 40 * 4 + 12};
 };
 
 TEST_F(Engine_Calls, AcceptsOnePageInTheDocumentedOrder) {

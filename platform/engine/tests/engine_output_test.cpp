@@ -16,20 +16,9 @@ using engine_probe::Export;
 using engine_stream::Frame_Kind;
 using namespace engine_test;
 
-class Engine_Output : public ::testing::Test {
+class Engine_Output : public Engine_Fixture {
 protected:
-    void SetUp() override { reload(); }
-
-    void reload() {
-        engine.reset();
-        engine_probe::reset();
-        captured_output().clear();
-        engine.emplace();
-    }
-
-    std::optional<Engine_Library> engine;
-    Sample_Job job;
-    Sample_Page page{40, 130, 40 * 4 + 12};
+    Engine_Output() : Engine_Fixture(40, 130, 40 * 4 + 12) {}
 };
 
 TEST_F(Engine_Output, StreamDecodesToTheRecordsAndPixelsSent) {

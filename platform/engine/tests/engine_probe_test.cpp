@@ -13,20 +13,9 @@ namespace {
 using engine_probe::Export;
 using namespace engine_test;
 
-class Engine_Probe : public ::testing::Test {
+class Engine_Probe : public Engine_Fixture {
 protected:
-    void SetUp() override { reload(); }
-
-    void reload() {
-        engine.reset();
-        engine_probe::reset();
-        captured_output().clear();
-        engine.emplace();
-    }
-
-    std::optional<Engine_Library> engine;
-    Sample_Job job;
-    Sample_Page page{24, 200};
+    Engine_Probe() : Engine_Fixture(24, 200) {}
 };
 
 struct Scripted_Case {

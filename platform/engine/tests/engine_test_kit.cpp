@@ -1,5 +1,7 @@
 #include "engine_test_kit.h"
 
+#include "engine_probe.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -171,6 +173,13 @@ Page_Run run_page(Engine_Library& engine, Sample_Job& job, const Sample_Page& pa
     run.terminate_page_ex = engine.terminate_page_ex(run.handle, &end);
     run.destroy_job = engine.destroy_job(run.handle);
     return run;
+}
+
+void Engine_Fixture::reload() {
+    engine.reset();
+    engine_probe::reset();
+    captured_output().clear();
+    engine.emplace();
 }
 
 }  // namespace engine_test

@@ -3,8 +3,11 @@
 // of patterned pixels, and a driver-like run of one page.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,5 +99,19 @@ std::int32_t send_band(Engine_Library& engine, Engine_Handle handle, const Sampl
 // Sends one page in the driver's order, bands of 64 rows, stopping at the
 // first call that fails.
 Page_Run run_page(Engine_Library& engine, Sample_Job& job, const Sample_Page& page, std::int32_t cancelled = 0);
+
+// A test with a freshly loaded engine library and empty records, as for a
+// new page, with a valid job and a page of the given size.
+class Engine_Fixture : public ::testing::Test {
+protected:
+    Engine_Fixture(std::int32_t width, std::int32_t height, std::int32_t stride = 0) : page(width, height, stride) {}
+    void SetUp() override { reload(); }
+
+    void reload();
+
+    std::optional<Engine_Library> engine;
+    Sample_Job job;
+    Sample_Page page;
+};
 
 }  // namespace engine_test
