@@ -10,14 +10,6 @@
 namespace link_test {
 namespace {
 
-#if RASTER_IS_X86
-constexpr char this_width_key[] = "ZCLibraryNamex86";
-constexpr char other_width_key[] = "ZCLibraryName";
-#else
-constexpr char this_width_key[] = "ZCLibraryName";
-constexpr char other_width_key[] = "ZCLibraryNamex86";
-#endif
-
 struct Path_Case {
     const char* title;
     std::u16string driver_path;

@@ -12,14 +12,6 @@ namespace link_test {
 
 namespace {
 
-#if RASTER_IS_X86
-constexpr char this_width_key[] = "ZCLibraryNamex86";
-constexpr char other_width_key[] = "ZCLibraryName";
-#else
-constexpr char this_width_key[] = "ZCLibraryName";
-constexpr char other_width_key[] = "ZCLibraryNamex86";
-#endif
-
 std::filesystem::path library_path() {
     return std::filesystem::path(COMM_LIBRARY_PATH);
 }

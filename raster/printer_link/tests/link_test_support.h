@@ -17,6 +17,16 @@
 
 namespace link_test {
 
+// The driver data file's key that names the communication library for this
+// build's width, and the other width's key.
+#if RASTER_IS_X86
+inline constexpr char this_width_key[] = "ZCLibraryNamex86";
+inline constexpr char other_width_key[] = "ZCLibraryName";
+#else
+inline constexpr char this_width_key[] = "ZCLibraryName";
+inline constexpr char other_width_key[] = "ZCLibraryNamex86";
+#endif
+
 inline constexpr char model[] = "VANTO RMK42K62";
 inline constexpr char16_t model_u16[] = u"VANTO RMK42K62";
 inline constexpr char16_t usb_port[] = u"USB001";
