@@ -8,6 +8,7 @@
 #include <plotcfg.h>
 
 #include <cstdint>
+#include <string>
 
 #include "raster_buffer.h"
 #include "raster_export.h"
@@ -52,10 +53,29 @@ public:
     // error handler; not the device's own definition.
     HT_Plotter_Definition* get_plotter_definition() override;
 
+    // Builds the device's own definition from the host's, reads the custom
+    // configuration keys into the settings, fixes the engine folder, asks the
+    // printer for its status and sets up the palette (settings_intake.cpp).
+    void set_plotter_definition(HT_Plotter_Definition* definition) override;
+    // Resolution, printable bounds, page extents, dot action, renderer and
+    // plotter options, and the Speed or Quality values (page_geometry.cpp).
+    std::int32_t establish_configuration() override;
+
+    // Colour system, device palette, output colour table and the image action
+    // of the colour system (palette.cpp).
+    virtual void spd_initialize_palette();
     // 1 when a page is running and its plot-progress object reports a cancel.
     virtual std::int32_t check_cancelled();
     // Makes `device` the one that receives the engine's output.
     virtual void set_current_device(RASTER_Driver* device);
+
+    // Asks the printer for its "hc" status through the printer communication
+    // link and keeps a valid answer in m_printer_info (printer_status.cpp).
+    void query_printer_info();
+    // The two names that identify the Windows printer (out): the model name
+    // of the definition without its trailing blanks and letters H, D and I,
+    // and the port text of its configuration (printer_status.cpp).
+    void read_printer_names(std::u16string& model, std::u16string& port) const;
 
     // ---- Output channel and page progress.
     HT_Smart_Pointer<HT_Plotter_IO> m_plotter_io;
