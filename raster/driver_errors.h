@@ -16,6 +16,10 @@
 [[noreturn]] void throw_driver_error(std::int32_t number, const WCHAR* where, const WCHAR* what,
                                      const Source_Unit& unit);
 
+// Throws HT_Severe_Error 102 whose what-text is message `text_number` of the
+// resource library (empty when the library lacks it).
+[[noreturn]] void throw_device_failure(std::int32_t text_number, const WCHAR* where, const Source_Unit& unit);
+
 // Takes ownership of an object a class factory created; a null one throws
 // HT_Error `number` naming `what`.
 template <class Object>

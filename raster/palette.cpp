@@ -7,7 +7,6 @@
 #include <resource_ids.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "driver_errors.h"
 #include "raster.h"
@@ -29,9 +28,6 @@ constexpr std::int32_t grey_ramp_steps = 39;
 constexpr std::int32_t grey_ramp_step = 7;
 constexpr std::int32_t max_component = 255;
 constexpr std::uint32_t opaque = 0xFF000000u;
-
-// Room for a message text of the resource library, in characters.
-constexpr int message_text_size = 4096;
 
 const WCHAR* const palette_place = u"RASTER_Driver::spd_initialize_palette";
 // The place the refusal of a colour system has always named.
@@ -64,17 +60,6 @@ void copy_to_output_colors(const HT_Palette& palette) {
             Output_Color{static_cast<std::int32_t>((color >> 16) & 0xFFu),
                          static_cast<std::int32_t>((color >> 8) & 0xFFu), static_cast<std::int32_t>(color & 0xFFu)};
     }
-}
-
-// Throws HT_Severe_Error 102 with message `text_number` of the resource
-// library as what failed (empty when the library lacks it).
-[[noreturn]] void throw_palette_failure(std::int32_t text_number, const WCHAR* where) {
-    const HMODULE module = get_resource_module();
-    std::vector<WCHAR> text(message_text_size, u'\0');
-    if (LoadStringW(module, static_cast<UINT>(text_number), text.data(), message_text_size) <= 0) {
-        text[0] = u'\0';
-    }
-    throw HT_Severe_Error(module, IDS_ERROR_DEVICE_INITIALIZATION, where, text.data(), unit_raster.revision);
 }
 
 // A host object the palette needs is missing: HT_Error 101.
@@ -119,7 +104,7 @@ void RASTER_Driver::spd_initialize_palette() {
     case HT_Index_Color_System:
         m_palette.set_entry(background_entry, background_host_color(m_background_color));
         if (!m_palette.install(HT_Color_Cube(cube_levels, cube_gamma, cube_first_entry))) {
-            throw_palette_failure(IDS_PALETTE_INSTALL_FAILURE, palette_place);
+            throw_device_failure(IDS_PALETTE_INSTALL_FAILURE, palette_place, unit_raster);
         }
         write_grey_ramp(m_palette);
         copy_to_output_colors(m_palette);
@@ -137,6 +122,6 @@ void RASTER_Driver::spd_initialize_palette() {
         m_actions.draw_dci_bitonal_image = {this, raster_plotter_draw_dci_bitonal_image, nullptr, 1};
         break;
     default:
-        throw_palette_failure(IDS_INVALID_COLOR_SYSTEM, color_system_place);
+        throw_device_failure(IDS_INVALID_COLOR_SYSTEM, color_system_place, unit_raster);
     }
 }
