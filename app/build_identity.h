@@ -9,3 +9,6 @@
 extern const WCHAR build_resource_library_name[];
 // The help file of the build's language, e.g. "drv_vanto_RMK42K62_en.chm".
 extern const WCHAR build_help_file_name[];
+// The build's language token, e.g. "en"; it selects the build's compiled-in
+// texts.
+extern const WCHAR build_language_token[];

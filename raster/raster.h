@@ -69,6 +69,19 @@ public:
     // Makes `device` the one that receives the engine's output.
     virtual void set_current_device(RASTER_Driver* device);
 
+    // The paper of the page, read at every page start (paper_selection.cpp):
+    // m_is_color from the colour value of the current res/colour/memory setting.
+    virtual void read_color_flag();
+    // m_paper_source and m_bin_code from the media's paper-source key.
+    virtual void read_paper_source();
+    // m_paper_index: the row of the paper table of m_device_id and
+    // m_paper_source whose key begins the media name. Without a match an
+    // earlier row stays while it lies in that table, else the user-defined
+    // row (the table's last) is taken.
+    virtual void read_paper_index();
+    // m_copies: the media's number of copies.
+    virtual void read_copies();
+
     // Asks the printer for its "hc" status through the printer communication
     // link and keeps a valid answer in m_printer_info (printer_status.cpp).
     void query_printer_info();

@@ -117,6 +117,50 @@ bool bitmap_contents(HBITMAP bitmap, winres::Bitmap& out);
 // Bitmaps created and not yet deleted.
 std::size_t live_bitmap_count();
 
+// ---------------------------------------------------------------- windows and dialogs
+// reset() forgets every window (without messages) and lifts the dialog fault;
+// handles given out before stay invalid.
+struct WindowInfo {
+    HWND handle = nullptr;
+    std::u16string class_name;  // as registered; "#32770" for dialogs
+    std::u16string text;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    // Pixels; a child's relative to its parent. Dialog templates are in dialog
+    // units of 2 pixels each way.
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    HWND parent = nullptr;  // children only
+    HWND owner = nullptr;   // top-level windows only
+    std::int32_t id = 0;    // a child's control id
+    HINSTANCE instance = nullptr;
+    std::uint32_t template_id = 0;  // dialogs: the template they were made from
+    std::uint32_t image_id = 0;     // pictures: the bitmap their template names
+    bool image_found = false;       // whether the module holds that bitmap
+    bool visible = false;           // its own WS_VISIBLE
+    bool destroyed = false;
+    bool ended = false;  // EndDialog was called
+    INT_PTR end_result = 0;
+};
+// Every window created since reset(), destroyed ones included, in creation order.
+std::vector<WindowInfo> windows();
+std::optional<WindowInfo> window_info(HWND window);
+// The children of a window in creation order, destroyed ones included.
+std::vector<WindowInfo> child_windows(HWND parent);
+// Windows created and not yet destroyed.
+std::size_t live_window_count();
+// While set, CreateDialogParamW fails (ERROR_NOT_ENOUGH_MEMORY) and creates nothing.
+void set_create_dialog_fails(bool fails);
+
+struct ProgressState {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    std::int32_t step = 0;
+    std::int32_t position = 0;
+    std::uint32_t steps_taken = 0;  // PBM_STEPIT messages received
+};
+// The state of a progress bar (destroyed or not); nullopt for other windows.
+std::optional<ProgressState> progress_state(HWND bar);
+
 // ---------------------------------------------------------------- text
 std::u16string u16(std::string_view utf8);
 std::string u8(std::u16string_view utf16);

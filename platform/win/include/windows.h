@@ -274,3 +274,103 @@ DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR file_name, LPDWORD handle);
 BOOL WINAPI GetFileVersionInfoW(LPCWSTR file_name, DWORD handle, DWORD size, LPVOID data);
 BOOL WINAPI VerQueryValueW(LPCVOID block, LPCWSTR sub_block, LPVOID* buffer, UINT* length);
 }
+
+// ---------------------------------------------------------------- windows, dialogs and messages
+#define ERROR_INVALID_WINDOW_HANDLE 1400u
+#define ERROR_TLW_WITH_WSCHILD 1406u
+#define ERROR_CANNOT_FIND_WND_CLASS 1407u
+#define ERROR_CONTROL_ID_NOT_FOUND 1421u
+
+#define WS_OVERLAPPED 0x00000000u
+#define WS_POPUP 0x80000000u
+#define WS_CHILD 0x40000000u
+#define WS_VISIBLE 0x10000000u
+#define WS_DISABLED 0x08000000u
+#define WS_CAPTION 0x00C00000u
+#define WS_BORDER 0x00800000u
+#define WS_SYSMENU 0x00080000u
+#define WS_GROUP 0x00020000u
+#define WS_TABSTOP 0x00010000u
+
+#define DS_SETFONT 0x00000040u
+#define DS_MODALFRAME 0x00000080u
+#define DS_SETFOREGROUND 0x00000200u
+#define DS_CENTER 0x00000800u
+
+#define SS_LEFT 0x00000000u
+#define SS_BITMAP 0x0000000Eu
+#define SS_TYPEMASK 0x0000001Fu
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_NORMAL 1
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW 5
+#define SW_SHOWNA 8
+
+#define WM_DESTROY 0x0002u
+#define WM_SETTEXT 0x000Cu
+#define WM_GETTEXT 0x000Du
+#define WM_GETTEXTLENGTH 0x000Eu
+#define WM_NCDESTROY 0x0082u
+#define WM_INITDIALOG 0x0110u
+#define WM_USER 0x0400u
+
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
+
+extern "C" {
+// Creates a window of a system class ("Static", "Button", "Edit", "ComboBox",
+// "ListBox", PROGRESS_CLASSW). With WS_CHILD the parent is required and `menu`
+// is the control's id; otherwise `parent` is the owner. Positions and sizes are
+// in pixels, a child's relative to its parent.
+HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+// Hides the window, destroys its owned and child windows, sends WM_DESTROY and
+// WM_NCDESTROY; the handle is never valid again.
+BOOL WINAPI DestroyWindow(HWND window);
+BOOL WINAPI IsWindow(HWND window);
+// Whether the window and every parent above it have WS_VISIBLE.
+BOOL WINAPI IsWindowVisible(HWND window);
+// Shows (any command but SW_HIDE) or hides; nonzero when it was visible.
+BOOL WINAPI ShowWindow(HWND window, int command);
+HWND WINAPI GetParent(HWND window);
+// Delivers the message at once: a dialog's procedure first (a nonzero answer is
+// the result), then the window's class. A null or destroyed window answers 0.
+LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text);
+// Copies at most max_count - 1 characters and a terminating zero; the count copied.
+int WINAPI GetWindowTextW(HWND window, LPWSTR text, int max_count);
+int WINAPI GetWindowTextLengthW(HWND window);
+
+// Creates a modeless dialog from a template of the module: the dialog window
+// (class "#32770"), then its controls (dialog units become pixels with base
+// units of 8 x 16 pixels: 2 pixels per unit each way), then WM_INITDIALOG with
+// `init_param`; a WS_VISIBLE template is shown after WM_INITDIALOG. The
+// procedure receives every message of the window from its creation on.
+HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR template_name, HWND owner, DLGPROC dialog_proc,
+                               LPARAM init_param);
+HWND WINAPI GetDlgItem(HWND dialog, int id);
+BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+// Records the result and hides the dialog; a modeless dialog stays until
+// DestroyWindow.
+BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
+}
+
+// ---------------------------------------------------------------- common controls
+#define PROGRESS_CLASSW u"msctls_progress32"
+
+#define PBM_SETRANGE (WM_USER + 1)
+#define PBM_SETPOS (WM_USER + 2)
+#define PBM_DELTAPOS (WM_USER + 3)
+#define PBM_SETSTEP (WM_USER + 4)
+#define PBM_STEPIT (WM_USER + 5)
+#define PBM_SETRANGE32 (WM_USER + 6)
+#define PBM_GETRANGE (WM_USER + 7)
+#define PBM_GETPOS (WM_USER + 8)
+
+struct PBRANGE {
+    int iLow;
+    int iHigh;
+};
+using PPBRANGE = PBRANGE*;

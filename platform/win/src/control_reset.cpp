@@ -12,6 +12,7 @@ void reset() {
     winsvc::reset_message_boxes();
     winsvc::reset_debug_output();
     winsvc::reset_system_info();
+    winsvc::reset_windows();
 }
 
 }  // namespace winctl

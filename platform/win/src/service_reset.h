@@ -11,5 +11,6 @@ void reset_code_pages();
 void reset_message_boxes();
 void reset_debug_output();
 void reset_system_info();
+void reset_windows();
 
 }  // namespace winsvc

@@ -1,0 +1,158 @@
+// Write contexts: single-pixel and row writes in each pixel format, and the
+// writes the library refuses (outside the image, wrong pixel size, a context
+// not made for writing) without writing anything.
+#include <array>
+#include <vector>
+
+#include "atil_test_fixture.h"
+
+namespace {
+
+using atiltest::make_image;
+using atiltest::write_context;
+using Context = atiltest::Atil_Test;
+
+constexpr std::int32_t width = 12;
+constexpr std::int32_t height = 4;
+
+std::vector<std::uint32_t> row_of(const Atil::Image& image, std::int32_t y) {
+    std::vector<std::uint32_t> pixels;
+    for (std::int32_t x = 0; x < image.size().width; ++x) {
+        pixels.push_back(atilctl::pixel(image, x, y).value_or(0xDEADu));
+    }
+    return pixels;
+}
+
+TEST_F(Context, SinglePixelWritesLandWhereTheySay) {
+    const auto bitonal = make_image(width, height, 1);
+    const auto indexed = make_image(width, height, 8);
+    const auto rgb = make_image(width, height, 32);
+    write_context(*bitonal)->put1(width - 1, height - 1, 7);
+    write_context(*indexed)->put8(0, height - 1, 0xAB);
+    write_context(*rgb)->put32(width - 1, 0, 0x11223344u);
+
+    EXPECT_EQ(atilctl::pixel(*bitonal, width - 1, height - 1), 1u);
+    EXPECT_EQ(atilctl::pixel(*bitonal, width - 2, height - 1), 0u);
+    EXPECT_EQ(atilctl::pixel(*indexed, 0, height - 1), 0xABu);
+    EXPECT_EQ(atilctl::pixel(*rgb, width - 1, 0), 0x11223344u);
+    EXPECT_EQ(atilctl::accepted_writes(), 3);
+    EXPECT_EQ(atilctl::refused_writes(), 0);
+    EXPECT_EQ(atilctl::last_context_request().access, Atil::ImageContext::kWrite);
+    EXPECT_EQ(atilctl::last_context_request().options, 4);
+}
+
+struct Position {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+TEST_F(Context, WritesOutsideTheImageAreRefusedAndCounted) {
+    const Position outside[] = {{-1, 0}, {0, -1}, {width, 0}, {0, height}, {-5, -5}, {width, height}};
+    for (const std::int32_t bits : {1, 8, 32}) {
+        SCOPED_TRACE(bits);
+        atilctl::reset();
+        const auto image = make_image(width, height, bits);
+        const auto context = write_context(*image);
+        for (const Position& at : outside) {
+            context->put1(at.x, at.y, 1);
+            context->put8(at.x, at.y, 0xFF);
+            context->put32(at.x, at.y, 0xFFFFFFFFu);
+        }
+        EXPECT_EQ(atilctl::refused_writes(), 3 * 6);
+        EXPECT_EQ(atilctl::accepted_writes(), 0);
+        for (std::int32_t y = 0; y < height; ++y) {
+            EXPECT_EQ(row_of(*image, y), std::vector<std::uint32_t>(width, 0u));
+        }
+    }
+}
+
+TEST_F(Context, ValuesOfAnotherPixelSizeAreRefused) {
+    const auto image = make_image(width, height, 8);
+    const auto context = write_context(*image);
+    context->put1(1, 1, 1);
+    context->put32(1, 1, 0x01010101u);
+    const std::uint8_t bits[] = {0xFF, 0xFF};
+    context->putRow(1, 0, 2, bits);  // in the image's own format: accepted
+    EXPECT_EQ(atilctl::refused_writes(), 2);
+    EXPECT_EQ(atilctl::accepted_writes(), 2);
+    EXPECT_EQ(atilctl::pixel(*image, 1, 1), 0xFFu);
+}
+
+TEST_F(Context, AContextMadeForReadingRefusesWrites) {
+    const auto image = make_image(width, height, 8);
+    const std::unique_ptr<Atil::ImageContext> context(image->createContext(Atil::ImageContext::kRead, 4));
+    ASSERT_NE(context, nullptr);
+    context->put8(0, 0, 1);
+    EXPECT_EQ(atilctl::refused_writes(), 1);
+    EXPECT_EQ(atilctl::pixel(*image, 0, 0), 0u);
+}
+
+struct Row_Case {
+    const char* name;
+    std::int32_t first_column;
+    std::int32_t count;
+    std::vector<std::uint32_t> expected;  // the row afterwards
+    std::int64_t refused;
+};
+
+TEST_F(Context, OneBitRowsArePackedMostSignificantBitFirstAndCutAtTheEdges) {
+    // Pixels 1 0 1 0 0 1 0 1 1 1 1 1.
+    const std::uint8_t data[] = {0xA5, 0xF0};
+    const Row_Case cases[] = {
+        {"whole row", 0, 12, {1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1}, 0},
+        {"from column 2", 2, 8, {0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0}, 0},
+        {"starting left of the image", -3, 8, {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 3},
+        {"running past the end", 8, 8, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0}, 4},
+        {"nothing", 0, 0, std::vector<std::uint32_t>(width, 0u), 0},
+    };
+    for (const Row_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        atilctl::reset();
+        const auto image = make_image(width, height, 1);
+        write_context(*image)->putRow(2, c.first_column, c.count, data);
+        EXPECT_EQ(row_of(*image, 2), c.expected);
+        EXPECT_EQ(atilctl::refused_writes(), c.refused);
+        EXPECT_EQ(row_of(*image, 1), std::vector<std::uint32_t>(width, 0u));
+    }
+}
+
+TEST_F(Context, EightAndThirtyTwoBitRowsAreCutAtTheEdges) {
+    const auto indexed = make_image(4, 2, 8);
+    const auto rgb = make_image(4, 2, 32);
+    const std::uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    write_context(*indexed)->putRow(0, -2, 8, bytes);
+    write_context(*rgb)->putRow(1, 3, 2, bytes);
+    EXPECT_EQ(row_of(*indexed, 0), (std::vector<std::uint32_t>{3, 4, 5, 6}));
+    EXPECT_EQ(row_of(*rgb, 1), (std::vector<std::uint32_t>{0, 0, 0, 0x04030201u}));
+    EXPECT_EQ(atilctl::refused_writes(), 4 + 1);
+    EXPECT_EQ(atilctl::accepted_writes(), 4 + 1);
+}
+
+TEST_F(Context, RowsOutsideTheImageOrWithoutDataAreRefusedWhole) {
+    const auto image = make_image(width, height, 8);
+    const auto context = write_context(*image);
+    const std::uint8_t bytes[width] = {};
+    context->putRow(-1, 0, 3, bytes);
+    context->putRow(height, 0, 3, bytes);
+    context->putRow(0, 0, 3, nullptr);
+    EXPECT_EQ(atilctl::refused_writes(), 9);
+    EXPECT_EQ(atilctl::accepted_writes(), 0);
+}
+
+TEST_F(Context, AContextKeepsThePixelsOfADeletedImage) {
+    auto image = make_image(2, 2, 32);
+    const auto context = write_context(*image);
+    image.reset();
+    context->put32(1, 1, 5);
+    EXPECT_EQ(atilctl::accepted_writes(), 1);
+    EXPECT_EQ(atilctl::live_contexts(), 1);
+}
+
+TEST_F(Context, TheNullContextFaultMakesNoContext) {
+    const auto image = make_image(2, 2, 8);
+    atilctl::fail(atilctl::Fault::null_context);
+    EXPECT_EQ(image->createContext(Atil::ImageContext::kWrite, 4), nullptr);
+    EXPECT_TRUE(atilctl::last_context_request().made);
+}
+
+}  // namespace
