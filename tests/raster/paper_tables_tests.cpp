@@ -225,6 +225,20 @@ struct Index_Case {
     std::int32_t row_after;
 };
 
+// Reads the paper row of a device set up for each case.
+template <std::size_t count>
+void expect_rows(const Index_Case (&cases)[count]) {
+    for (const Index_Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto device = Paper_Selection::device_on(test.source_key, test.media_name, test.device_id);
+        device->m_paper_index = test.row_before;
+
+        Paper_Selection::read_paper(*device);
+
+        EXPECT_EQ(device->m_paper_index, test.row_after);
+    }
+}
+
 TEST_F(Paper_Selection, MediaNameSelectsTheRowWhoseKeyBeginsIt) {
     // clang-format off
     const Index_Case cases[] = {
@@ -246,15 +260,7 @@ TEST_F(Paper_Selection, MediaNameSelectsTheRowWhoseKeyBeginsIt) {
         {"unknown source key is the roll", 1, u"P9", u"ANSI_E_Roll_Paper_Portrait", 5, 15},
     };
     // clang-format on
-    for (const Index_Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        const auto device = device_on(test.source_key, test.media_name, test.device_id);
-        device->m_paper_index = test.row_before;
-
-        read_paper(*device);
-
-        EXPECT_EQ(device->m_paper_index, test.row_after);
-    }
+    expect_rows(cases);
 }
 
 TEST_F(Paper_Selection, MediaNameThatMatchesNoRowKeepsTheRowOfTheTable) {
@@ -274,15 +280,7 @@ TEST_F(Paper_Selection, MediaNameThatMatchesNoRowKeepsTheRowOfTheTable) {
         {"the last row kept", 1, u"P0", u"B0", 26, 26},
     };
     // clang-format on
-    for (const Index_Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        const auto device = device_on(test.source_key, test.media_name, test.device_id);
-        device->m_paper_index = test.row_before;
-
-        read_paper(*device);
-
-        EXPECT_EQ(device->m_paper_index, test.row_after);
-    }
+    expect_rows(cases);
 }
 
 TEST_F(Paper_Selection, VariantWithoutTablesLeavesTheRow) {

@@ -42,32 +42,14 @@ bool ImageContext::writable(std::int32_t pixel_bits, std::int32_t pixels) {
     return true;
 }
 
-void ImageContext::put1(std::int32_t x, std::int32_t y, std::uint8_t bit) {
-    if (!writable(1, 1)) {
-        return;
-    }
-    if (!m_store->contains(x, y)) {
-        detail::count_writes(0, 1);
-        return;
-    }
-    m_store->set(x, y, bit != 0 ? 1u : 0u);
-    detail::count_writes(1, 0);
-}
+void ImageContext::put1(std::int32_t x, std::int32_t y, std::uint8_t bit) { put_one(1, x, y, bit != 0 ? 1u : 0u); }
 
-void ImageContext::put8(std::int32_t x, std::int32_t y, std::uint8_t value) {
-    if (!writable(8, 1)) {
-        return;
-    }
-    if (!m_store->contains(x, y)) {
-        detail::count_writes(0, 1);
-        return;
-    }
-    m_store->set(x, y, value);
-    detail::count_writes(1, 0);
-}
+void ImageContext::put8(std::int32_t x, std::int32_t y, std::uint8_t value) { put_one(8, x, y, value); }
 
-void ImageContext::put32(std::int32_t x, std::int32_t y, std::uint32_t value) {
-    if (!writable(32, 1)) {
+void ImageContext::put32(std::int32_t x, std::int32_t y, std::uint32_t value) { put_one(32, x, y, value); }
+
+void ImageContext::put_one(std::int32_t pixel_bits, std::int32_t x, std::int32_t y, std::uint32_t value) {
+    if (!writable(pixel_bits, 1)) {
         return;
     }
     if (!m_store->contains(x, y)) {

@@ -49,6 +49,8 @@ private:
     ImageContext(std::shared_ptr<detail::Image_Store> store, Access access);
 
     bool writable(std::int32_t pixel_bits, std::int32_t pixels);
+    // Writes one pixel of the given size, or counts it refused.
+    void put_one(std::int32_t pixel_bits, std::int32_t x, std::int32_t y, std::uint32_t value);
 
     std::shared_ptr<detail::Image_Store> m_store;
     Access m_access;
