@@ -5,6 +5,7 @@
 // actions installed in the renderer's action table, end_picture.
 #pragma once
 
+#include <engine_api.h>
 #include <plotcfg.h>
 
 #include <cstdint>
@@ -81,6 +82,27 @@ public:
     virtual void read_paper_index();
     // m_copies: the media's number of copies.
     virtual void read_copies();
+
+    // The records of the printer engine for the page (engine_records.cpp).
+    // Each record is cleared, then filled; none of them throws.
+    // The job record but for its density and job-information links; keeps
+    // the print-mode row in m_print_mode_row.
+    virtual void fill_job_record(Engine_Job_Record& job);
+    // The paper and printable sizes, margin, feed flags, bin code and paper
+    // code of the job record, for a media size in millimetres.
+    virtual void fill_paper_area(float width_mm, float height_mm, std::int32_t roll, Engine_Job_Record& job);
+    virtual void fill_density_record(Engine_Density_Record& density);
+    // Converts a code page 1252 string into g_utf8_buffer; the bytes written
+    // with the terminator, or the bytes or characters needed when the text
+    // does not fit (the buffer is then empty).
+    virtual std::int32_t to_utf8(const char* text);
+    // Ends a UTF-8 string of `length` bytes after at most `maximum` bytes,
+    // before any character the cut would split.
+    virtual void truncate_at(char* text, std::int32_t length, std::int32_t maximum);
+    virtual void fill_job_info_record(Engine_Job_Info_Record& info);
+    virtual void fill_module_record(Engine_Module_Record& module);
+    // Needs the print-mode row of fill_job_record.
+    virtual void fill_page_record(Engine_Page_Record& page);
 
     // Asks the printer for its "hc" status through the printer communication
     // link and keeps a valid answer in m_printer_info (printer_status.cpp).
