@@ -115,7 +115,7 @@ std::vector<std::uint8_t> reply_with(const std::vector<std::uint8_t>& value) {
 // The reply up to the identifier, followed by `tail`.
 std::vector<std::uint8_t> reply_ending(const std::vector<std::uint8_t>& tail) {
     auto reply = reply_with({});
-    reply.resize(reply.size() - 2);  // the empty OCTET STRING
+    reply.erase(reply.end() - 2, reply.end());  // the empty OCTET STRING
     reply.insert(reply.end(), tail.begin(), tail.end());
     return reply;
 }
