@@ -89,13 +89,19 @@ char g_job_info_strings[4][job_info_text_bytes] = {};
 char g_utf8_buffer[3 * utf8_scratch_chars + 1] = {};
 WCHAR g_utf8_wide_buffer[utf8_scratch_chars] = {};
 
+std::u16string_view engine_library_name() {
+#if RASTER_IS_X86
+    return u"X_QKT8RB.DLL";
+#else
+    return u"X_VKT8RB.DLL";
+#endif
+}
+
 namespace {
 
 #if RASTER_IS_X86
-constexpr const WCHAR* engine_library_name = u"X_QKT8RB.DLL";
 constexpr const WCHAR* companion_names[companion_count] = {u"X_QDP527.DLL", u"X_QGN349.DLL", u"X_QLA62M.DLL"};
 #else
-constexpr const WCHAR* engine_library_name = u"X_VKT8RB.DLL";
 constexpr const WCHAR* companion_names[companion_count] = {u"X_VDP527.DLL", u"X_VGN349.DLL", u"X_VLA62M.DLL"};
 #endif
 
@@ -230,7 +236,7 @@ void RASTER_Driver::fill_job_record(Engine_Job_Record& job) {
         }
     }
 
-    compose_path(g_engine_library_path, g_engine_dir, engine_library_name);
+    compose_path(g_engine_library_path, g_engine_dir, engine_library_name().data());
 
     const std::span<const Print_Mode_Entry> table = print_mode_table(m_cartridge_option, m_is_color);
     const std::int32_t kinds = static_cast<std::int32_t>(table.size()) / 2;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string_view>
 
 // One row of a print-mode table. Rows 2k and 2k + 1 hold the 300 and 600 dpi
 // values of paper kind k.
@@ -58,6 +59,10 @@ inline constexpr std::int32_t engine_path_bytes = 1024;
 inline constexpr std::int32_t job_info_text_bytes = 272;
 inline constexpr std::int32_t utf8_scratch_chars = 260;
 inline constexpr std::int32_t companion_count = 3;
+
+// File name of the printer-engine library of this build's processor
+// ("X_VKT8RB.DLL", x86 builds "X_QKT8RB.DLL"), in the engine folder.
+std::u16string_view engine_library_name();
 
 // Path of the engine library, and of the three companion libraries.
 extern char g_engine_library_path[engine_path_bytes];

@@ -61,6 +61,10 @@ public:
     // Resolution, printable bounds, page extents, dot action, renderer and
     // plotter options, and the Speed or Quality values (page_geometry.cpp).
     std::int32_t establish_configuration() override;
+    // Starts a page: plot progress, document name, grey flags and output
+    // colour table, a fresh page image, the engine-library check, the paper of
+    // the page and the colour-substitution indexes (page_start.cpp).
+    void begin_picture(HT_Document_Info* info) override;
 
     // Colour system, device palette, output colour table and the image action
     // of the colour system (palette.cpp).

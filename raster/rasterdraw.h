@@ -19,6 +19,9 @@ void raster_plotter_draw_dc_image(HT_Renderer_Data* renderer, const HT_Rendition
                                   const HT_DC_Point* point, const HT_Shared_Image* image);
 void raster_plotter_draw_dci_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
                                    const HT_DCI_Point* point, const HT_Shared_Image* image);
+// Images whose pixels come strip by strip from the host's image source.
+void raster_plotter_draw_dci_ism_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
+                                       const HT_DCI_Point* point, Ism_Image_Source* source);
 // The image actions of the three colour systems.
 void raster_plotter_draw_rgb32_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
                                      const HT_DCI_Point* p1, const HT_DCI_Point* p2, std::int32_t row_bytes,
