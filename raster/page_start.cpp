@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "driver_errors.h"
+#include "selected_entry.h"
 #include "engine_folder.h"
 #include "engine_records.h"
 #include "palette.h"
@@ -43,36 +44,11 @@ std::int32_t grey_of(std::int32_t red, std::int32_t green, std::int32_t blue) {
     return (red * 30 + green * 59 + blue * 11) / 100;
 }
 
-// A host object the page start needs is missing: HT_Error 101.
-[[noreturn]] void missing() {
-    throw_driver_error(IDS_ERROR_NULL_POINTER, page_start_place, unit_raster.file, unit_raster);
-}
-
 // The colour value of the configured resolution/colour/memory entry;
 // negative for grey output. A missing part or a selected entry outside the
 // capabilities throws HT_Error 101.
 std::int32_t configured_color_value(const HT_Plotter_Definition* definition) {
-    if (definition == nullptr) {
-        missing();
-    }
-    const HT_Smart_Pointer<HT_Plotter_Configuration> configuration = definition->get_plotter_configuration();
-    const HT_Smart_Pointer<HT_Plotter_Capabilities> capabilities = definition->get_plotter_capabilities();
-    if (!configuration || !capabilities) {
-        missing();
-    }
-    const HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm_configuration =
-        configuration->get_res_color_mem_configuration();
-    const HT_Smart_Pointer<HT_ResColorMem_Capabilities> rcm_capabilities =
-        capabilities->get_res_color_mem_capabilities();
-    if (!rcm_configuration || !rcm_capabilities) {
-        missing();
-    }
-    const HT_Smart_Pointer<HT_ResColorMem> entry =
-        rcm_capabilities->get_entry(rcm_configuration->get_selected_entry_index());
-    if (!entry) {
-        missing();
-    }
-    return entry->get_color_value();
+    return selected_res_color_mem_entry(definition, page_start_place)->get_color_value();
 }
 
 // The plot-progress object of the definition's shoebox; null without one.

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "driver_errors.h"
+#include "selected_entry.h"
 #include "raster.h"
 #include "rasterdraw.h"
 
@@ -62,36 +63,11 @@ void copy_to_output_colors(const HT_Palette& palette) {
     }
 }
 
-// A host object the palette needs is missing: HT_Error 101.
-[[noreturn]] void missing() {
-    throw_driver_error(IDS_ERROR_NULL_POINTER, palette_place, unit_raster.file, unit_raster);
-}
-
 // The colour system of the configured resolution/colour/memory entry. A
 // missing part or a selected entry outside the capabilities throws HT_Error
 // 101.
 HT_Color_System configured_color_system(const HT_Plotter_Definition* definition) {
-    if (definition == nullptr) {
-        missing();
-    }
-    const HT_Smart_Pointer<HT_Plotter_Configuration> configuration = definition->get_plotter_configuration();
-    const HT_Smart_Pointer<HT_Plotter_Capabilities> capabilities = definition->get_plotter_capabilities();
-    if (!configuration || !capabilities) {
-        missing();
-    }
-    const HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm_configuration =
-        configuration->get_res_color_mem_configuration();
-    const HT_Smart_Pointer<HT_ResColorMem_Capabilities> rcm_capabilities =
-        capabilities->get_res_color_mem_capabilities();
-    if (!rcm_configuration || !rcm_capabilities) {
-        missing();
-    }
-    const HT_Smart_Pointer<HT_ResColorMem> entry =
-        rcm_capabilities->get_entry(rcm_configuration->get_selected_entry_index());
-    if (!entry) {
-        missing();
-    }
-    return entry->get_color_system();
+    return selected_res_color_mem_entry(definition, palette_place)->get_color_system();
 }
 
 }  // namespace
