@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawing_test.h"
 #include "driver_test_environment.h"
 
 namespace {
@@ -23,47 +24,19 @@ namespace {
 using Pixel = std::pair<std::int32_t, std::int32_t>;  // column, row
 using Pixels = std::map<Pixel, std::uint32_t>;        // non-zero pixels and their values
 
-constexpr std::int32_t data_type = 3;
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 constexpr HT_Bitonal_Format page_bitonal_format = 3;
 
-class Image_Actions : public drivertest::Driver_Test {
+class Image_Actions : public drivertest::Drawing_Test {
 protected:
     void SetUp() override {
-        Driver_Test::SetUp();
-        atilctl::reset();
-        g_current_device = nullptr;
-        device = std::make_unique<RASTER_Driver>();
+        Drawing_Test::SetUp();
         device->m_current_renderer_options.set_bitonal_format(page_bitonal_format);
-    }
-    void TearDown() override {
-        device.reset();
-        g_current_device = nullptr;
-        EXPECT_EQ(atilctl::refused_writes(), 0) << "pixels written outside the page image";
-        EXPECT_EQ(atilctl::live_images(), 0);
-        EXPECT_EQ(atilctl::live_contexts(), 0);
-        Driver_Test::TearDown();
     }
 
 public:
-    // A page of extents width x height (one pixel more each way) in the
-    // colour system's format, as the page start leaves it.
-    void start_page(HT_Color_System color_system, std::int32_t width, std::int32_t height) {
-        const std::int32_t code = color_system == HT_RGB_Color_System       ? Raster_Buffer::code_32_bit
-                                  : color_system == HT_Bitonal_Color_System ? Raster_Buffer::code_1_bit
-                                                                            : Raster_Buffer::code_8_bit;
-        device->m_color_system = color_system;
-        device->m_image_width = width;
-        device->m_image_height = height;
-        device->m_page_image.allocate(width + 1, height + 1, code, data_type);
-        ASSERT_TRUE(device->m_page_image.has_write_context());
-    }
-
-    std::uint32_t pixel(std::int32_t x, std::int32_t y) const {
-        return atilctl::pixel(*device->m_page_image.m_image, x, y).value_or(0xDEADBEEFu);
-    }
-
+    // The pixels that are no longer zero, with their values.
     Pixels inked() const {
         Pixels pixels;
         for (std::int32_t y = 0; y <= device->m_image_height; ++y) {
@@ -75,20 +48,6 @@ public:
         }
         return pixels;
     }
-
-    HT_Renderer_Data* renderer() const { return device.get(); }
-
-    void mark_calls() { m_calls_before = hostctl::drawing_calls().size(); }
-    std::vector<hostctl::Drawing_Call> calls_since_mark() const {
-        auto calls = hostctl::drawing_calls();
-        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(m_calls_before));
-        return calls;
-    }
-
-    std::unique_ptr<RASTER_Driver> device;
-
-private:
-    std::size_t m_calls_before = 0;
 };
 
 // ------------------------------------------------------------ placement and cuts

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawing_test.h"
 #include "driver_test_environment.h"
 
 namespace {
@@ -24,45 +25,16 @@ using drivertest::catch_host_error;
 using Pixel = std::pair<std::int32_t, std::int32_t>;  // column, row
 using Pixels = std::set<Pixel>;
 
-constexpr std::int32_t data_type = 3;
 constexpr std::uint32_t white_background = 0xFFFFFFFFu;
 constexpr std::uint32_t black_background = 0xFF000000u;
 
-class Vector_Actions : public drivertest::Driver_Test {
-protected:
-    void SetUp() override {
-        Driver_Test::SetUp();
-        atilctl::reset();
-        g_current_device = nullptr;
-        device = std::make_unique<RASTER_Driver>();
-    }
-    void TearDown() override {
-        device.reset();
-        g_current_device = nullptr;
-        EXPECT_EQ(atilctl::refused_writes(), 0) << "pixels written outside the page image";
-        EXPECT_EQ(atilctl::live_images(), 0);
-        EXPECT_EQ(atilctl::live_contexts(), 0);
-        Driver_Test::TearDown();
-    }
-
+class Vector_Actions : public drivertest::Drawing_Test {
 public:
-    // A page of extents width x height (one pixel more each way) in the
-    // colour system's format, as the page start leaves it.
+    // A page in the colour system's format with the given background.
     void start_page(HT_Color_System color_system, std::int32_t width, std::int32_t height,
                     std::uint32_t background = white_background) {
-        const std::int32_t code = color_system == HT_RGB_Color_System       ? Raster_Buffer::code_32_bit
-                                  : color_system == HT_Bitonal_Color_System ? Raster_Buffer::code_1_bit
-                                                                             : Raster_Buffer::code_8_bit;
-        device->m_color_system = color_system;
         device->m_background_color = background;
-        device->m_image_width = width;
-        device->m_image_height = height;
-        device->m_page_image.allocate(width + 1, height + 1, code, data_type);
-        ASSERT_TRUE(device->m_page_image.has_write_context());
-    }
-
-    std::uint32_t pixel(std::int32_t x, std::int32_t y) const {
-        return atilctl::pixel(*device->m_page_image.m_image, x, y).value_or(0xDEADBEEFu);
+        Drawing_Test::start_page(color_system, width, height);
     }
 
     // The pixels that are no longer zero.
@@ -77,21 +49,6 @@ public:
         }
         return pixels;
     }
-
-    HT_Renderer_Data* renderer() const { return device.get(); }
-
-    // The calls of the host's drawing routines since the test's start mark.
-    void mark_calls() { m_calls_before = hostctl::drawing_calls().size(); }
-    std::vector<hostctl::Drawing_Call> calls_since_mark() const {
-        auto calls = hostctl::drawing_calls();
-        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(m_calls_before));
-        return calls;
-    }
-
-    std::unique_ptr<RASTER_Driver> device;
-
-private:
-    std::size_t m_calls_before = 0;
 };
 
 // A clip region whose inside is given by `inside`.
