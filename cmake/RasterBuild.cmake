@@ -8,9 +8,14 @@ set(RASTER_HOST_DIR "${RASTER_STAGE_ROOT}/C/Program Files/CAD Host")
 set(RASTER_DRV_DIR "${RASTER_HOST_DIR}/drv")
 set(RASTER_HOST_VERSIONS 14 15)
 
+# Warnings are errors where we control the compiler (the presets and CI); a
+# plain build of the tree, as a packager runs it, only reports them.
+option(RASTER_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 add_library(raster_warnings INTERFACE)
-target_compile_options(raster_warnings INTERFACE
-    -Wall -Wextra -Werror -Wno-unused-parameter)
+target_compile_options(raster_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(RASTER_WARNINGS_AS_ERRORS)
+    target_compile_options(raster_warnings INTERFACE -Werror)
+endif()
 
 # Compile flags of every loadable module: hidden symbols unless exported, and no
 # unique-symbol binding, so that unloading a library really unloads it.

@@ -9,12 +9,14 @@ else()
 endif()
 include(GoogleTest)
 
-# raster_test(<name> SOURCES ... LIBS ...)
+# raster_test(<name> SOURCES ... LIBS ... [TEST_PREFIX <prefix>])
+# The one way a test program is wired: a GoogleTest program whose tests CTest
+# discovers, run with the staged installation tree of this width.
 function(raster_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main raster_warnings)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${T_TEST_PREFIX}"
         PROPERTIES ENVIRONMENT "RASTER_STAGE_ROOT=${RASTER_STAGE_ROOT}"
                    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "driver_errors.h"
-#include "rasterdraw.h"
-#include "rasterpldef.h"
+#include "common/driver_errors.h"
+#include "page/rasterdraw.h"
+#include "frame/rasterpldef.h"
 
 namespace {
 

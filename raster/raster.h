@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "raster_buffer.h"
-#include "raster_export.h"
+#include "page/raster_buffer.h"
+#include "common/raster_export.h"
 
 class RASTER_Driver : public HT_Plotter_Device_Data {
 public:

@@ -1,6 +1,6 @@
 // Printer_Link: finding the printer, locating and loading the communication
 // library, opening and closing the channel, the raw exchange, and unloading.
-#include "printer_link.h"
+#include "printer_link/printer_link.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "printer_link.h"
+#include "printer_link/printer_link.h"
 
 namespace {
 

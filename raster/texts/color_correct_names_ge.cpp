@@ -1,6 +1,6 @@
 // German texts: the colour-correction choices of the colour and the mono
 // device, by name and engine code.
-#include <engine_records.h>
+#include "output/engine_records.h"
 
 const Named_Value_Entry color_correct_choices_color[choice_count + 1] = {
     {u"VANTO Standard (sRGB)", 0},

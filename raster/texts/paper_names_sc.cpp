@@ -1,6 +1,6 @@
 // Simplified Chinese texts: the suffixes of the host's media names that the paper
 // tables match (a key is a size token such as "A4" followed by the suffix).
-#include <paper_tables.h>
+#include "page/paper_tables.h"
 
 constinit const Paper_Names g_paper_names{
     .roll_portrait = u"_卷纸_纵向_",

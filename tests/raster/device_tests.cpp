@@ -1,8 +1,8 @@
 // The device object: its start, its output channel and error handler, the
 // definitions it hands out, and what destroying it releases.
-#include <raster.h>
-#include <rasterdraw.h>
-#include <rasterpldef.h>
+#include "raster.h"
+#include "page/rasterdraw.h"
+#include "frame/rasterpldef.h"
 
 #include <algorithm>
 #include <memory>

@@ -87,17 +87,21 @@ void append_ascii(std::u16string& out, const char* text) {
 
 // The narrow conversion "%<flags><width>.<precision><length><type>".
 std::string narrow_spec(const Spec& spec, const char* length, char type) {
-    std::string text = "%" + spec.flags;
+    std::string text(1, '%');
+    text.append(spec.flags);
     if (spec.left) {
-        text += '-';
+        text.push_back('-');
     }
     if (spec.width >= 0) {
-        text += std::to_string(spec.width);
+        text.append(std::to_string(spec.width));
     }
     if (spec.precision >= 0) {
-        text += "." + std::to_string(spec.precision);
+        text.push_back('.');
+        text.append(std::to_string(spec.precision));
     }
-    return text + length + type;
+    text.append(length);
+    text.push_back(type);
+    return text;
 }
 
 long long signed_argument(Size size, std::va_list* args) {

@@ -1,0 +1,20 @@
+# Fails when a driver source includes a stand-in's control header.
+# -DINPUTS=<file setting HEADERS (control header names) and SOURCES (driver
+# sources)> -DSTAMP=<file touched when the check passes>
+include("${INPUTS}")
+set(failures "")
+foreach(source IN LISTS SOURCES)
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS includes)
+        foreach(header IN LISTS HEADERS)
+            string(REPLACE "." "\\." pattern "${header}")
+            if(line MATCHES "[<\"/]${pattern}[>\"]")
+                string(APPEND failures "\n  ${source}: ${line}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "Driver code includes a stand-in's control header:${failures}")
+endif()
+file(TOUCH "${STAMP}")

@@ -1,0 +1,97 @@
+#include "frame/rasterpldef.h"
+
+#include <build_identity.h>
+#include <resource_ids.h>
+
+#include <memory>
+
+#include "common/driver_errors.h"
+#include "frame/raster_class_factory.h"
+#include "frame/rasterplcaps.h"
+
+namespace {
+
+const WCHAR constructor_name[] = u"HT_RASTER_Plotter_Definition::HT_RASTER_Plotter_Definition";
+
+// The topic of the driver hints in the build's help file.
+const WCHAR driver_hints_topic[] = u"html/menu01";
+// The host shoebox's path setting.
+const WCHAR shoebox_path[] = u"c:\\";
+
+// Palette entry of opaque black, 0xAARRGGBB.
+constexpr std::uint32_t opaque_black = 0xFF000000u;
+
+}  // namespace
+
+HT_RASTER_Plotter_Definition::HT_RASTER_Plotter_Definition(HT_Smart_Pointer<HT_Error_Handler> error_handler)
+    : HT_Std_Plotter_Definition(error_handler) {
+    m_cf = new HT_RASTER_Plotter_Class_Factory;
+    initMetaCaps();
+    initPlotterCaps();
+    initPlotterConfig();
+    initShoebox();
+}
+
+HT_RASTER_Plotter_Definition::~HT_RASTER_Plotter_Definition() = default;
+
+void HT_RASTER_Plotter_Definition::initPlotterCaps() {
+    auto capabilities = std::make_unique<HT_RASTER_Plotter_Capabilities>();
+    set_plotter_capabilities(capabilities.get());
+    capabilities.release();  // the definition owns them now
+}
+
+void HT_RASTER_Plotter_Definition::initPlotterConfig() {
+    std::unique_ptr<HT_Plotter_Configuration> configuration(m_cf->HD_Create_Plotter_Configuration(u"", u"", u""));
+    set_plotter_configuration(configuration.get());
+    configuration.release();  // the definition owns it now
+}
+
+void HT_RASTER_Plotter_Definition::initShoebox() {
+    const auto autocad_shoebox = require_created(m_cf->HD_Create_AutoCAD_Shoebox(), IDS_ERROR_MEMORY_ALLOCATION,
+                                                 constructor_name, u"pAcadShoebox", unit_rasterpldef);
+    autocad_shoebox->set_path(shoebox_path);
+    const auto shoebox = require_created(m_cf->HD_Create_Shoebox(), IDS_ERROR_MEMORY_ALLOCATION, constructor_name,
+                                         u"pShoebox", unit_rasterpldef);
+    shoebox->set_autocad_shoebox(autocad_shoebox.get());
+    set_shoebox(shoebox.get());  // keeps a copy
+}
+
+bool HT_RASTER_Plotter_Definition::Custom_Config_UI_Available() {
+    return true;
+}
+
+bool HT_RASTER_Plotter_Definition::CustomConfigure(HWND owner) {
+    return false;  // The custom properties dialog is not part of this build yet.
+}
+
+bool HT_RASTER_Plotter_Definition::get_driver_hints_helpfile(HT_String& help_file, HT_String& topic) {
+    help_file = build_help_file_name;
+    topic = driver_hints_topic;
+    return true;
+}
+
+bool HT_RASTER_Plotter_Definition::get_true_device_colors(HT_Smart_Pointer<HT_Palette> palette) const {
+    if (!palette) {
+        return false;
+    }
+    const HT_Smart_Pointer<HT_Plotter_Capabilities> capabilities = get_plotter_capabilities();
+    const HT_Smart_Pointer<HT_ResColorMem_Capabilities> rcm_capabilities =
+        capabilities ? capabilities->get_res_color_mem_capabilities() : nullptr;
+    if (!rcm_capabilities) {
+        return false;
+    }
+    const HT_Smart_Pointer<HT_Plotter_Configuration> configuration = get_plotter_configuration();
+    const HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm_configuration =
+        configuration ? configuration->get_res_color_mem_configuration() : nullptr;
+    if (!rcm_configuration) {
+        return false;
+    }
+    // Null for an index outside the capabilities' entries.
+    const HT_Smart_Pointer<HT_ResColorMem> entry =
+        rcm_capabilities->get_entry(rcm_configuration->get_selected_entry_index());
+    if (!entry || entry->get_color_system() != HT_Bitonal_Color_System) {
+        return false;
+    }
+    palette->set_entry(0, opaque_black);
+    return true;
+}

@@ -1,0 +1,7 @@
+// French texts: what the driver writes into the spool-status window.
+#include "output/spool_status.h"
+
+const Spool_Status_Texts g_spool_status_texts{
+    .copies_title = u"Etat du spoule d'impression (%d Copies)",
+    .current_page = u"Page actuelle",
+};

@@ -1,0 +1,7 @@
+// Italian texts: what the driver writes into the spool-status window.
+#include "output/spool_status.h"
+
+const Spool_Status_Texts g_spool_status_texts{
+    .copies_title = u"Stampa stato dello  Spool (%d Copies)",
+    .current_page = u"Pagina corrente",
+};
