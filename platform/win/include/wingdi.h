@@ -11,6 +11,7 @@ using HBRUSH = HBRUSH__*;
 struct HPALETTE__;
 using HPALETTE = HPALETTE__*;
 using HGDIOBJ = void*;
+using LPINT = int*;
 
 #define PALETTERGB(r, g, b) (0x02000000u | RGB(r, g, b))
 #define PALETTEINDEX(i) ((COLORREF)(0x01000000u | (DWORD)(WORD)(i)))
