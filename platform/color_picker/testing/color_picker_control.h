@@ -6,11 +6,11 @@
 
 // The record the library keeps, read through its export ColorPickerRecord.
 struct ColorPickerCalls {
-    int init_calls;               // InitColorDLL calls
-    int dialog_calls;             // DoColorDialog calls
-    int last_current;             // the current number the last dialog opened with
-    int last_palette_selected;    // whether a palette other than the default was selected in its device context
-    int last_result;              // what the last dialog answered
+    int init_calls;             // InitColorDLL calls
+    int dialog_calls;           // DoColorDialog calls
+    int last_current;           // the current number the last dialog opened with
+    int last_palette_selected;  // whether a palette other than the default was selected in its device context
+    int last_result;            // what the last dialog answered
 };
 
 using ColorPickerRecordFunction = const ColorPickerCalls* (*)();

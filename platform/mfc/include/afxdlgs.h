@@ -17,8 +17,8 @@ public:
 class CFileDialog : public CCommonDialog {
 public:
     CFileDialog(BOOL open_dialog, LPCTSTR default_extension = nullptr, LPCTSTR file_name = nullptr,
-                DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr,
-                CWnd* parent = nullptr, DWORD size = 0, BOOL vista_style = TRUE);
+                DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr, CWnd* parent = nullptr,
+                DWORD size = 0, BOOL vista_style = TRUE);
     // IDOK with the chosen path, or IDCANCEL.
     INT_PTR DoModal() override;
     // The chosen full path, its file name and extension.

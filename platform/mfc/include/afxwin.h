@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <bit>
+#include <utility>
+#include <vector>
 
 #include "afxgdi.h"
 #include "afxstr.h"
@@ -64,9 +66,9 @@ using AFX_PMSG = void (CCmdTarget::*)();
 // How a handler of a message map entry is called.
 enum AfxSig : UINT_PTR {
     AfxSig_end = 0,
-    AfxSig_vv,        // void handler()
-    AfxSig_bHELPINFO, // BOOL handler(HELPINFO*)
-    AfxSig_NOTIFY,    // void handler(NMHDR*, LRESULT*)
+    AfxSig_vv,         // void handler()
+    AfxSig_bHELPINFO,  // BOOL handler(HELPINFO*)
+    AfxSig_NOTIFY,     // void handler(NMHDR*, LRESULT*)
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -89,17 +91,18 @@ protected:                                        \
     static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                         \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                  \
-        using ThisClass [[maybe_unused]] = theClass;                                   \
-        typedef baseClass TheBaseClass;                                                \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+        using ThisClass [[maybe_unused]] = theClass;                                  \
+        typedef baseClass TheBaseClass;                                               \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                    \
-    {0, 0, 0, 0, AfxSig_end, nullptr}};                                      \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, \
-                                          &_messageEntries[0]};              \
-    return &messageMap;                                                      \
+#define END_MESSAGE_MAP()                                                                         \
+    { 0, 0, 0, 0, AfxSig_end, nullptr }                                                           \
+    }                                                                                             \
+    ;                                                                                             \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+    return &messageMap;                                                                           \
     }
 
 // Each entry names its handler as a member pointer: &CMyDialog::OnSomething.
@@ -113,11 +116,15 @@ protected:                                        \
 #define ON_CBN_EDITUPDATE(id, fn) AFX_COMMAND_ENTRY(CBN_EDITUPDATE, id, fn)
 #define ON_EN_UPDATE(id, fn) AFX_COMMAND_ENTRY(EN_UPDATE, id, fn)
 #define ON_EN_CHANGE(id, fn) AFX_COMMAND_ENTRY(EN_CHANGE, id, fn)
-#define ON_NOTIFY(code, id, fn)                                          \
-    {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id), AfxSig_NOTIFY,     \
-     std::bit_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(fn))},
-#define ON_WM_HELPINFO()                                              \
-    {WM_HELP, 0, 0, 0, AfxSig_bHELPINFO,                              \
+#define ON_NOTIFY(code, id, fn)             \
+    {WM_NOTIFY,  (UINT)(code),  (UINT)(id), \
+     (UINT)(id), AfxSig_NOTIFY, std::bit_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(fn))},
+#define ON_WM_HELPINFO() \
+    {WM_HELP,            \
+     0,                  \
+     0,                  \
+     0,                  \
+     AfxSig_bHELPINFO,   \
      std::bit_cast<AFX_PMSG>(static_cast<BOOL (CCmdTarget::*)(HELPINFO*)>(&ThisClass::OnHelpInfo))},
 
 class CCmdTarget : public CObject {
@@ -175,8 +182,8 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }  // NOLINT
 
-    virtual BOOL Create(LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect, CWnd* parent,
-                        UINT id, CCreateContext* context = nullptr);
+    virtual BOOL Create(LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                        CCreateContext* context = nullptr);
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual BOOL DestroyWindow();
 
@@ -296,6 +303,8 @@ public:
     BOOL m_bSaveAndValidate;
     CWnd* m_pDlgWnd;
     int m_idLastControl = 0;
+    // The control each text member was exchanged with, for DDV_MaxChars.
+    std::vector<std::pair<const CString*, int>> m_textControls;
 };
 
 // Check box state with an int (0 unchecked, 1 checked).
@@ -308,7 +317,7 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 void DDX_CBString(CDataExchange* dx, int id, CString& value);
 // A control's window text.
 void DDX_Text(CDataExchange* dx, int id, CString& value);
-// Into the control: limits typing into the last edit exchanged to count
-// characters. Back: a longer value shows "Enter no more than <count>
+// Into the control: limits typing into the edit the value was exchanged
+// with (else the last control exchanged) to count characters. Back: a longer value shows "Enter no more than <count>
 // characters." and fails the exchange.
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int count);

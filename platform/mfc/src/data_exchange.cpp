@@ -67,6 +67,7 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
     const HWND control = dx->PrepareEditCtrl(id);
+    dx->m_textControls.emplace_back(&value, id);
     if (dx->m_bSaveAndValidate) {
         CWnd::FromHandle(control)->GetWindowText(value);
     } else {
@@ -76,8 +77,13 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int count) {
     if (!dx->m_bSaveAndValidate) {
-        SendMessageW(::GetDlgItem(dx->m_pDlgWnd->GetSafeHwnd(), dx->m_idLastControl), EM_LIMITTEXT,
-                     static_cast<WPARAM>(count), 0);
+        int id = dx->m_idLastControl;
+        for (const auto& [member, control] : dx->m_textControls) {
+            if (member == &value) {
+                id = control;
+            }
+        }
+        SendMessageW(::GetDlgItem(dx->m_pDlgWnd->GetSafeHwnd(), id), EM_LIMITTEXT, static_cast<WPARAM>(count), 0);
         return;
     }
     if (value.GetLength() > count) {

@@ -1,8 +1,8 @@
 // The file dialog over the system's open and save dialogs.
 #include <afxdlgs.h>
 
-CFileDialog::CFileDialog(BOOL open_dialog, LPCTSTR default_extension, LPCTSTR file_name, DWORD flags,
-                         LPCTSTR filter, CWnd* parent, DWORD, BOOL)
+CFileDialog::CFileDialog(BOOL open_dialog, LPCTSTR default_extension, LPCTSTR file_name, DWORD flags, LPCTSTR filter,
+                         CWnd* parent, DWORD, BOOL)
     : CCommonDialog(parent), m_bOpenFileDialog(open_dialog) {
     if (filter != nullptr) {
         m_filter = filter;

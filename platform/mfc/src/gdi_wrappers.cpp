@@ -101,9 +101,8 @@ BOOL CDC::CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc !=
 BOOL CDC::DeleteDC() { return m_hDC != nullptr ? ::DeleteDC(Detach()) : FALSE; }
 
 CPalette* CDC::SelectPalette(CPalette* palette, BOOL force_background) {
-    const HPALETTE previous =
-        ::SelectPalette(m_hDC, palette != nullptr ? static_cast<HPALETTE>(palette->m_hObject) : nullptr,
-                        force_background);
+    const HPALETTE previous = ::SelectPalette(
+        m_hDC, palette != nullptr ? static_cast<HPALETTE>(palette->m_hObject) : nullptr, force_background);
     return CPalette::FromHandle(previous);
 }
 

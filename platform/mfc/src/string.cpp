@@ -23,7 +23,8 @@ CString CString::Right(int count) const {
     if (count <= 0) {
         return CString();
     }
-    const std::size_t n = static_cast<std::size_t>(count) < m_text.size() ? static_cast<std::size_t>(count) : m_text.size();
+    const std::size_t n =
+        static_cast<std::size_t>(count) < m_text.size() ? static_cast<std::size_t>(count) : m_text.size();
     return CString(m_text.substr(m_text.size() - n).c_str());
 }
 

@@ -14,20 +14,34 @@ constexpr int colour_picker_list = 100;
 
 const char* verb_of(ActionKind kind) {
     switch (kind) {
-    case ActionKind::dialog: return "dialog";
-    case ActionKind::check: return "check";
-    case ActionKind::press: return "press";
-    case ActionKind::select: return "select";
-    case ActionKind::closeup: return "closeup";
-    case ActionKind::type: return "type";
-    case ActionKind::slide: return "slide";
-    case ActionKind::pick: return "pick";
-    case ActionKind::answer: return "answer";
-    case ActionKind::file: return "file";
-    case ActionKind::folder: return "folder";
-    case ActionKind::cancel: return "cancel";
-    case ActionKind::help: return "help";
-    case ActionKind::snapshot: return "snapshot";
+    case ActionKind::dialog:
+        return "dialog";
+    case ActionKind::check:
+        return "check";
+    case ActionKind::press:
+        return "press";
+    case ActionKind::select:
+        return "select";
+    case ActionKind::closeup:
+        return "closeup";
+    case ActionKind::type:
+        return "type";
+    case ActionKind::slide:
+        return "slide";
+    case ActionKind::pick:
+        return "pick";
+    case ActionKind::answer:
+        return "answer";
+    case ActionKind::file:
+        return "file";
+    case ActionKind::folder:
+        return "folder";
+    case ActionKind::cancel:
+        return "cancel";
+    case ActionKind::help:
+        return "help";
+    case ActionKind::snapshot:
+        return "snapshot";
     }
     return "?";
 }
@@ -40,12 +54,18 @@ std::string describe_dialog(HWND dialog) {
 
 bool box_has_button(UINT type, int button) {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return button == IDOK || button == IDCANCEL;
-    case MB_ABORTRETRYIGNORE: return button == IDABORT || button == IDRETRY || button == IDIGNORE;
-    case MB_YESNOCANCEL: return button == IDYES || button == IDNO || button == IDCANCEL;
-    case MB_YESNO: return button == IDYES || button == IDNO;
-    case MB_RETRYCANCEL: return button == IDRETRY || button == IDCANCEL;
-    default: return button == IDOK;
+    case MB_OKCANCEL:
+        return button == IDOK || button == IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return button == IDABORT || button == IDRETRY || button == IDIGNORE;
+    case MB_YESNOCANCEL:
+        return button == IDYES || button == IDNO || button == IDCANCEL;
+    case MB_YESNO:
+        return button == IDYES || button == IDNO;
+    case MB_RETRYCANCEL:
+        return button == IDRETRY || button == IDCANCEL;
+    default:
+        return button == IDOK;
     }
 }
 

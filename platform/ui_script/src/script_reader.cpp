@@ -57,10 +57,8 @@ std::vector<Word> split_words(std::string_view line) {
                     closed = true;
                     break;
                 }
-                if (ch == '\\') {
-                    if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
-                        throw LineError("a backslash in a text must be followed by \" or \\");
-                    }
+                // \" and \\ stand for a quote and a backslash; any other backslash is itself.
+                if (ch == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
                     ch = line[i++];
                 }
                 word.text += ch;
@@ -119,9 +117,8 @@ int control_of(const Word& word) { return static_cast<int>(number_of(word, "the 
 
 // The answer a word names: a button of a box, or OK and Cancel as ids.
 std::optional<int> button_named(const std::string& name) {
-    static const std::pair<const char*, int> buttons[] = {{"OK", IDOK},         {"Cancel", IDCANCEL},
-                                                          {"Abort", IDABORT},   {"Retry", IDRETRY},
-                                                          {"Ignore", IDIGNORE}, {"Yes", IDYES},
+    static const std::pair<const char*, int> buttons[] = {{"OK", IDOK},       {"Cancel", IDCANCEL}, {"Abort", IDABORT},
+                                                          {"Retry", IDRETRY}, {"Ignore", IDIGNORE}, {"Yes", IDYES},
                                                           {"No", IDNO}};
     for (const auto& [text, id] : buttons) {
         if (name == text) {

@@ -34,8 +34,8 @@ enum class ActionKind {
 struct Action {
     int line = 0;
     ActionKind kind = ActionKind::cancel;
-    int control = 0;    // the control id, the template, the button's answer
-    int number = 0;     // an item index, a slider position, an index colour
+    int control = 0;       // the control id, the template, the button's answer
+    int number = 0;        // an item index, a slider position, an index colour
     bool by_text = false;  // select by the item's text
     std::u16string text;   // typed text, item text, path or snapshot name
 };

@@ -99,8 +99,7 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL WINAPI DrawFocusRect(HDC dc, const RECT* rect);
 BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
-BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                        const INT* dx);
+BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx);
 BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 // Moves the origin of the device context (logical 0,0 lands at the point).

@@ -106,11 +106,14 @@ LRESULT trackbar_procedure(WindowRecord& window, UINT message, WPARAM wparam, LP
         return state.range_min;
     case TBM_GETRANGEMAX:
         return state.range_max;
-    case TBM_SETPOS:
+    case TBM_SETPOS: {
+        // The slider repaints only when its thumb moves.
+        const std::int32_t before = state.position;
         state.position = static_cast<std::int32_t>(lparam);
         clamp_position();
-        window.needs_paint = window.needs_paint || wparam != 0;
+        window.needs_paint = window.needs_paint || (wparam != 0 && state.position != before);
         return 0;
+    }
     case TBM_SETRANGE:
         // Signed 16-bit bounds: the minimum in the low word, the maximum in the high word.
         state.range_min = static_cast<std::int16_t>(LOWORD(lparam));

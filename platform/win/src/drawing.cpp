@@ -106,8 +106,7 @@ BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LP
     }
     const std::u16string_view shown(text != nullptr ? text : u"", count);
     if (rect == nullptr && context->background_mode == OPAQUE) {
-        winsvc::fill_pixels(*context,
-                            RECT{x, y, x + winsvc::text_width(shown), y + winsvc::text_line_height},
+        winsvc::fill_pixels(*context, RECT{x, y, x + winsvc::text_width(shown), y + winsvc::text_line_height},
                             context->background);
     }
     const COLORREF color = context->text_color;

@@ -54,7 +54,7 @@ public:
     COLORREF text_color = 0x000000;
     COLORREF background = 0xFFFFFF;
     int background_mode = OPAQUE;
-    POINT origin{0, 0};                // where logical (0, 0) lands in the bitmap
+    POINT origin{0, 0};                       // where logical (0, 0) lands in the bitmap
     RECT clip{0, 0, 0x7FFFFFFF, 0x7FFFFFFF};  // in bitmap pixels
 };
 

@@ -71,9 +71,8 @@ public:
     }
     void text(std::u16string_view shown, LONG x, LONG y, COLORREF color) {
         std::lock_guard lock(graphics_lock());
-        draw_text(shown, x, y, [&](int px, int py, std::uint8_t coverage) {
-            blend_pixel(m_context, px, py, color, coverage);
-        });
+        draw_text(shown, x, y,
+                  [&](int px, int py, std::uint8_t coverage) { blend_pixel(m_context, px, py, color, coverage); });
     }
     HDC dc() const { return m_dc; }
 
@@ -268,7 +267,8 @@ BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
     const bool caption = window->parent == nullptr && winsvc::has_caption(window->style);
     const LONG frame = caption ? winsvc::frame_width : 0;
     const LONG bar = caption ? winsvc::caption_height : 0;
-    *rect = RECT{window->x, window->y, window->x + window->width + 2 * frame, window->y + window->height + 2 * frame + bar};
+    *rect =
+        RECT{window->x, window->y, window->x + window->width + 2 * frame, window->y + window->height + 2 * frame + bar};
     return TRUE;
 }
 

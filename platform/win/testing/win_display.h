@@ -32,11 +32,11 @@ struct Pixels {
 Pixels bitmap_pixels(HBITMAP bitmap);
 
 struct GdiCounts {
-    std::size_t device_contexts = 0;  // from GetDC or CreateCompatibleDC, not released or deleted
-    std::size_t brushes = 0;          // CreateSolidBrush, not deleted
-    std::size_t palettes = 0;         // CreatePalette, not deleted
-    std::size_t bitmaps = 0;          // CreateCompatibleBitmap or LoadBitmapW, not deleted
-    std::size_t palettes_created = 0; // every CreatePalette since reset()
+    std::size_t device_contexts = 0;   // from GetDC or CreateCompatibleDC, not released or deleted
+    std::size_t brushes = 0;           // CreateSolidBrush, not deleted
+    std::size_t palettes = 0;          // CreatePalette, not deleted
+    std::size_t bitmaps = 0;           // CreateCompatibleBitmap or LoadBitmapW, not deleted
+    std::size_t palettes_created = 0;  // every CreatePalette since reset()
 };
 GdiCounts gdi_counts();
 
