@@ -71,8 +71,7 @@ std::string_view bounded_text(const char* text, std::size_t limit) {
     if (text == nullptr) {
         return {};
     }
-    const void* end = std::memchr(text, 0, limit);
-    return {text, end == nullptr ? limit : static_cast<std::size_t>(static_cast<const char*>(end) - text)};
+    return {text, ::strnlen(text, limit)};
 }
 
 std::optional<std::string_view> element_content(std::string_view text, std::string_view open, std::string_view close,

@@ -27,16 +27,24 @@ constexpr std::string_view section_indent = "  ";
 constexpr std::string_view entry_indent = "    ";
 constexpr std::string_view value_indent = "      ";
 
-// The longest text: the root and section lines, and forty entries of three
-// lines each with the longest value line.
+constexpr std::string_view tag_line_end = ">\n";
+
+// The length of a line holding an open ("<") or close ("</") tag.
+constexpr std::size_t tag_line_length(std::string_view indent, std::string_view opening, std::string_view name) {
+    return indent.size() + opening.size() + name.size() + tag_line_end.size();
+}
+
+// The longest text: the root's lines, each section's two lines, and forty
+// entries of an open tag line, the longest value line and a close tag line.
 constexpr std::size_t max_text_length = [] {
     std::size_t length = root_open_line.size() + root_close_line.size();
-    for (const char* name : definition_section_names) {
-        length += 2 * section_indent.size() + 2 * std::string_view(name).size() + 5 + 2;
+    for (std::string_view name : definition_section_names) {
+        length += tag_line_length(section_indent, "<", name) + tag_line_length(section_indent, "</", name);
     }
-    const std::size_t entry_lines =
-        2 * entry_indent.size() + 9 + 10 + 2 + value_indent.size() + max_value_line_length + 1;
-    return length + paper_entry_buffer_count * entry_lines;
+    constexpr std::string_view entry = "paper20";
+    const std::size_t entry_length = tag_line_length(entry_indent, "<", entry) + value_indent.size() +
+                                     max_value_line_length + 1 + tag_line_length(entry_indent, "</", entry);
+    return length + paper_entry_buffer_count * entry_length;
 }();
 static_assert(max_text_length < definitions_text_size, "the whole text always fits the working text");
 
@@ -44,7 +52,7 @@ void append_line(Bounded_Writer& writer, std::string_view indent, std::string_vi
     writer.append(indent);
     writer.append(opening);
     writer.append(name);
-    writer.append(">\n");
+    writer.append(tag_line_end);
 }
 
 // The entry's element name: "paper01" to "paper20".
