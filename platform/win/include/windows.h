@@ -165,6 +165,16 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR module_name);
 #define FILE_CURRENT 1
 #define FILE_END 2
 
+// A signed 64-bit value, also reachable as its low and high halves.
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    std::int64_t QuadPart;
+};
+using PLARGE_INTEGER = LARGE_INTEGER*;
+
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 struct OVERLAPPED;
@@ -176,6 +186,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPS
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED overlapped);
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPOVERLAPPED overlapped);
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method);
+// Moves the file pointer by a signed 64-bit distance; the new position goes to
+// `new_position` when it is not null.
+BOOL WINAPI SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER new_position, DWORD method);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high);
 BOOL WINAPI CloseHandle(HANDLE object);
 BOOL WINAPI CopyFileW(LPCWSTR existing, LPCWSTR new_file, BOOL fail_if_exists);
