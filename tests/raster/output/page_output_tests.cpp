@@ -192,13 +192,13 @@ TEST_F(Page_Output, APlotToAFileIsSentOnce) {
 TEST_F(Page_Output, WithoutAPlotPathTheCopyFileLiesInTheCurrentFolder) {
     make_folder(u"C:\\Work");
     ASSERT_TRUE(SetCurrentDirectoryW(u"C:\\Work"));
-    for (const std::u16string& path : {std::u16string(u"<none>"), std::u16string(u"")}) {
-        SCOPED_TRACE(testing::Message() << (path.empty() ? "empty plot path" : "no plot path"));
+    for (const bool empty_path : {false, true}) {
+        SCOPED_TRACE(empty_path ? "empty plot path" : "no plot path");
         std::filesystem::remove(sandbox.linux_path(u"C:\\Work\\vanto.cpy"));
         Page_Setup setup;
         setup.copies = 2;
-        if (path.empty()) {
-            setup.plot_path = path;
+        if (empty_path) {
+            setup.plot_path = u"";
         }
         start_page(setup);
         ASSERT_FALSE(end_page().thrown);
