@@ -161,6 +161,13 @@ void fill_form(Ism_Image_Request& request, std::uint8_t* table, Strip_Form form,
     }
 }
 
+// A sum rounded to single precision, also where the processor adds in a
+// wider format (the store to memory rounds it).
+float single_precision_sum(float a, float b) {
+    volatile float sum = a + b;
+    return sum;
+}
+
 // A clip-outline coordinate rounded half away from zero in single precision
 // (negative values a hair less far); beyond the 32-bit range it is held at
 // its ends, and NaN gives 0.
@@ -168,7 +175,7 @@ std::int32_t rounded_clip_coordinate(float value) {
     if (std::isnan(value)) {
         return 0;
     }
-    const float shifted = value >= 0.0f ? value + 0.5f : value - 0.499999f;
+    const float shifted = single_precision_sum(value, value >= 0.0f ? 0.5f : -0.499999f);
     const float whole = std::trunc(shifted);
     // 2^31: the first float that no longer fits a 32-bit integer.
     constexpr float int32_limit = 2147483648.0f;
