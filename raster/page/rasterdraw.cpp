@@ -395,11 +395,6 @@ void raster_plotter_draw_over400dpi_dci_dot(HT_Renderer_Data* renderer, const HT
     }
 }
 
-void raster_plotter_draw_dci_ism_image(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
-                                       Ism_Image_Source*) {
-    // Strip-fed images are not drawn into the page image in this build.
-}
-
 void raster_plotter_draw_dc_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
                                   const HT_DC_Point* point, const HT_Shared_Image* image) {
     const HT_DCI_Point integer_point{truncated(point->x), truncated(point->y), truncated(point->z)};
