@@ -71,8 +71,8 @@ std::u16string_view file_title(std::u16string_view path) {
     return path;
 }
 
-bool same_color(std::uint32_t host_color, const RASTER_Driver::Color_Bytes& color) {
-    return rgb_of_host_color(host_color) == rgb_of_bytes(color);
+bool same_color(std::uint32_t palette_color, const RASTER_Driver::Color_Bytes& color) {
+    return rgb_of_host_color(palette_color) == rgb_of_bytes(color);
 }
 
 bool same_color(const Output_Color& output, const RASTER_Driver::Color_Bytes& color) {
