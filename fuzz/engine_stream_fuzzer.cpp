@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!band.band) {
                 std::abort();
             }
-            const std::size_t pixels = static_cast<std::size_t>(band.band->x1) * static_cast<std::size_t>(band.band->y1);
+            const std::size_t pixels =
+                static_cast<std::size_t>(band.band->x1) * static_cast<std::size_t>(band.band->y1);
             if (band.pixels.size() != pixels * 4 || band.pixel_crc != engine_stream::crc32(band.pixels)) {
                 std::abort();
             }

@@ -14,9 +14,9 @@
 class Input_File {
 public:
     explicit Input_File(const char* extension)
-        : m_linux_path((std::filesystem::temp_directory_path() /
-                        ("fuzz-input-" + std::to_string(::getpid()) + extension))
-                           .string()) {
+        : m_linux_path(
+              (std::filesystem::temp_directory_path() / ("fuzz-input-" + std::to_string(::getpid()) + extension))
+                  .string()) {
         m_windows_path = u"Z:";
         for (const char c : m_linux_path) {
             m_windows_path.push_back(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));

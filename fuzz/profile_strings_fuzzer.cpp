@@ -59,8 +59,8 @@ struct Call {
         if (result >= size || buffer[result] != 0) {
             std::abort();
         }
-        if (form != Form::value && size >= 2 &&
-            !(result > 0 && buffer[result - 1] == 0) && !(result + 1 < size && buffer[result + 1] == 0)) {
+        if (form != Form::value && size >= 2 && !(result > 0 && buffer[result - 1] == 0) &&
+            !(result + 1 < size && buffer[result + 1] == 0)) {
             std::abort();
         }
         return std::u16string(buffer.data(), result);
@@ -89,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     input.windows_path()};
     DWORD whole_result = 0;
     const std::u16string whole = call.read(static_cast<DWORD>(size) + 32, whole_result);
-    const DWORD sizes[] = {small_size,       whole_result > 0 ? whole_result - 1 : 0, whole_result,
-                           whole_result + 1, whole_result + 2, whole_result + 3};
+    const DWORD sizes[] = {small_size,       whole_result > 0 ? whole_result - 1 : 0,
+                           whole_result,     whole_result + 1,
+                           whole_result + 2, whole_result + 3};
     for (const DWORD buffer_size : sizes) {
         DWORD result = 0;
         const std::u16string part = call.read(buffer_size, result);

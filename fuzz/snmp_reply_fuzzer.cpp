@@ -36,13 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const BYTE* const reply_bytes = reply.empty() ? request : reply.data();
     const std::int32_t copied = link.parse_snmp_reply(reply_bytes, static_cast<std::int32_t>(reply.size()),
                                                       destination.data(), destination_size);
-    if (copied < 0 || copied > destination_size || copied > 255 ||
-        static_cast<std::size_t>(copied) > reply.size()) {
+    if (copied < 0 || copied > destination_size || copied > 255 || static_cast<std::size_t>(copied) > reply.size()) {
         std::abort();
     }
     // What is copied is a run of the reply's own bytes.
-    if (copied > 0 && std::search(reply.begin(), reply.end(), destination.begin(), destination.begin() + copied) ==
-                          reply.end()) {
+    if (copied > 0 &&
+        std::search(reply.begin(), reply.end(), destination.begin(), destination.begin() + copied) == reply.end()) {
         std::abort();
     }
     return 0;

@@ -80,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RASTER_Driver& device = *installed().device;
     printer_sim::reset();
-    printer_sim::script().channels = {
-        {over_snmp ? printer_sim::channel_type_snmp : printer_sim::channel_type_raw, 1}};
+    printer_sim::script().channels = {{over_snmp ? printer_sim::channel_type_snmp : printer_sim::channel_type_raw, 1}};
     printer_sim::script().answer = answer;
     device.query_printer_info();
 
