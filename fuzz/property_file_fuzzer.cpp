@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t max_walked_nodes = 4096;
+constexpr std::size_t max_walked_nodes = 256;
 
 // Loads the file; false when the loader refuses it, with one of its own errors.
 bool load(PM_Object& file, const std::u16string& path, const WCHAR* root) {
