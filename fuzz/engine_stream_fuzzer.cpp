@@ -1,5 +1,7 @@
 // The printer engine's data stream, through its decoder; the input's whole
-// 4-byte pixels also go through the run coding and back.
+// 4-byte pixels also go through the run coding and back. Input: a byte whose
+// lowest bit asks for every frame's checksum to be made right (so that the
+// checks behind the checksum are reached), then the stream.
 #include <engine_stream.h>
 
 #include <algorithm>
@@ -9,8 +11,37 @@
 #include <span>
 #include <vector>
 
+namespace {
+
+// Writes the right checksum into each frame that lies whole in the stream.
+void fix_checksums(std::vector<std::uint8_t>& stream) {
+    std::size_t at = 0;
+    while (stream.size() - at >= engine_stream::frame_overhead) {
+        const std::size_t length = stream[at + 4] | (stream[at + 5] << 8) | (stream[at + 6] << 16) |
+                                   (static_cast<std::size_t>(stream[at + 7]) << 24);
+        if (length > stream.size() - at - engine_stream::frame_overhead) {
+            return;
+        }
+        const std::uint32_t crc = engine_stream::crc32(std::span(stream).subspan(at, 8 + length));
+        for (std::size_t i = 0; i < 4; ++i) {
+            stream[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+        }
+        at += engine_stream::frame_overhead + length;
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const std::uint8_t> bytes(data, size);
+    if (size < 1) {
+        return 0;
+    }
+    std::vector<std::uint8_t> input(data + 1, data + size);
+    if ((data[0] & 1) != 0) {
+        fix_checksums(input);
+    }
+    size = input.size();
+    const std::span<const std::uint8_t> bytes(input);
     const engine_stream::Decoded_Stream stream = engine_stream::decode(bytes);
 
     // The frames lie one after the other from the start, up to the error or
