@@ -7,6 +7,7 @@
 #include <win_display.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "custom_settings_test.h"
@@ -334,8 +335,33 @@ TEST_F(Custom_Settings_Test, PaletteDisplayCreatesOnePaletteForTwoDialogs) {
     const auto edited = definition(*builder);
     configure(*edited, "snapshot start\ncancel\n");
     configure(*edited, "cancel\n");
-    EXPECT_NE(g_dialog_palette, nullptr);
+    ASSERT_NE(g_dialog_palette, nullptr);
     EXPECT_EQ(winctl::gdi_counts().palettes_created, 1u);
+
+    const auto entries = winctl::palette_entries(*g_dialog_palette);
+    ASSERT_EQ(entries.size(), 256u);
+    // A ramp of twenty greys after the colour cube.
+    const int greys[20] = {0, 13, 26, 40, 53, 67, 80, 93, 107, 120, 134, 147, 161, 174, 187, 201, 214, 228, 241, 255};
+    for (int k = 0; k < 20; ++k) {
+        const PALETTEENTRY& grey = entries[static_cast<std::size_t>(226 + k)];
+        EXPECT_EQ(grey.peRed, greys[k]) << 226 + k;
+        EXPECT_EQ(grey.peGreen, greys[k]) << 226 + k;
+        EXPECT_EQ(grey.peBlue, greys[k]) << 226 + k;
+    }
+    PALETTEENTRY system[256] = {};
+    const HDC screen = CreateCompatibleDC(nullptr);
+    ASSERT_EQ(GetSystemPaletteEntries(screen, 0, 256, system), 256u);
+    DeleteDC(screen);
+    for (std::size_t index = 0; index < 256; ++index) {
+        const PALETTEENTRY& entry = entries[index];
+        if (index >= 10 && index <= 245) {
+            EXPECT_EQ(entry.peFlags, PC_NOCOLLAPSE) << index;
+        } else {
+            EXPECT_EQ(std::tie(entry.peRed, entry.peGreen, entry.peBlue, entry.peFlags),
+                      std::tie(system[index].peRed, system[index].peGreen, system[index].peBlue, system[index].peFlags))
+                << index;
+        }
+    }
 }
 
 }  // namespace
