@@ -3,6 +3,7 @@
 // from "Other Colors" and the keys it gives.
 #include <color_picker_control.h>
 #include <gmock/gmock.h>
+#include <win_display.h>
 
 #include <filesystem>
 #include <string>
@@ -144,6 +145,15 @@ TEST_F(Custom_Settings_Test, EveryCloseOnOtherColorsOpensThePickerAndTheLibraryI
     EXPECT_EQ(calls.dialog_calls - before.dialog_calls, 2);
     EXPECT_EQ(calls.last_current, 10);
     EXPECT_EQ(long_item(*edited, u"RASTER_RGB_Swap1_IndexColor"), 0x0101FF);
+}
+
+TEST_F(Custom_Settings_Test, OnAPaletteDisplayThePickerDrawsWithTheDialogPalette) {
+    const auto edited = definition(*row_one(0x0101FF));
+    configure(*edited, "closeup 1008\ndialog 1\ncancel\ncancel\n");
+    EXPECT_EQ(picker_calls().last_palette_selected, 0);
+    winctl::set_palette_display(true);
+    configure(*edited, "closeup 1008\ndialog 1\ncancel\ncancel\n");
+    EXPECT_EQ(picker_calls().last_palette_selected, 1);
 }
 
 TEST_F(Custom_Settings_Test, NamedColoursAreStoredWithWhiteAndBlackExchanged) {

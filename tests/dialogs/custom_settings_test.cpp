@@ -37,7 +37,8 @@ std::u16string Dialog_View::selected_text(int id) const {
     return list.items[static_cast<std::size_t>(list.selection)];
 }
 
-Observing_User::Observing_User(uiscript::Script script) : m_actions(script.actions), m_player(std::move(script)) {}
+Observing_User::Observing_User(uiscript::Script script, std::string snapshot_folder)
+    : m_actions(script.actions), m_player(std::move(script), std::move(snapshot_folder)) {}
 
 bool Observing_User::act(HWND dialog) {
     if (m_next < m_actions.size() && m_actions[m_next].kind == uiscript::ActionKind::snapshot) {
@@ -125,14 +126,15 @@ HT_RASTER_Plotter_Definition* Custom_Settings_Test::new_definition(const hostctl
     return driver.release();
 }
 
-bool Custom_Settings_Test::configure(HT_RASTER_Plotter_Definition& definition, const std::string& script, HWND owner) {
+bool Custom_Settings_Test::configure(HT_RASTER_Plotter_Definition& definition, const std::string& script, HWND owner,
+                                     const std::string& snapshot_folder) {
     std::string error;
     auto read = uiscript::read_script(script, error);
     EXPECT_TRUE(read.has_value()) << error;
     if (!read.has_value()) {
         return false;
     }
-    m_user = std::make_unique<Observing_User>(std::move(*read));
+    m_user = std::make_unique<Observing_User>(std::move(*read), snapshot_folder);
     winctl::set_user(m_user.get());
     const bool confirmed = definition.CustomConfigure(owner);
     winctl::set_user(nullptr);

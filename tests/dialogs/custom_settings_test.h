@@ -40,7 +40,8 @@ struct Dialog_View {
 // dialog; the test gets the dialog's view at that moment under that name.
 class Observing_User : public winctl::User {
 public:
-    explicit Observing_User(uiscript::Script script);
+    // With a snapshot folder, each snapshot action also writes its picture.
+    explicit Observing_User(uiscript::Script script, std::string snapshot_folder = {});
 
     bool act(HWND dialog) override;
     std::optional<int> answer(const winctl::MessageBoxCall& box) override;
@@ -74,7 +75,8 @@ public:
     HT_RASTER_Plotter_Definition* new_definition(const hostctl::Definition_Builder& builder);
     // Runs CustomConfigure on the definition while the user plays the script;
     // its answer. The script must be readable and play to its end.
-    bool configure(HT_RASTER_Plotter_Definition& definition, const std::string& script, HWND owner = nullptr);
+    bool configure(HT_RASTER_Plotter_Definition& definition, const std::string& script, HWND owner = nullptr,
+                   const std::string& snapshot_folder = {});
 
     // A long or Boolean item of the definition's configuration; nothing when
     // the item is missing.
