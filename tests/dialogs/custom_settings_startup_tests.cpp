@@ -6,6 +6,8 @@
 #include <win_control.h>
 #include <win_display.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -59,20 +61,50 @@ TEST_F(Working_File, ValidFileIsReadButNotWritten) {
     EXPECT_THAT(winctl::message_boxes(), IsEmpty());
 }
 
-// Without a temporary folder there is no working file: the dialog works on
-// the default values in memory and touches no file.
-TEST_F(Working_File, NoTemporaryFolderOpensTheDialogWithTheDefaults) {
+// A file read short ends where the reading ended; the text read before
+// must not complete it.
+TEST_F(Working_File, FileReadShortIsIncorrect) {
+    const auto edited = definition(*device());
+    configure(*edited, "cancel\n");
+    const std::string text = *working_file_text();
+    winctl::set_read_budget(10000);
+    configure(*edited, "answer OK\ncancel\n");
+    winctl::set_read_budget(std::nullopt);
+    ASSERT_EQ(winctl::message_boxes().size(), 1u);
+    EXPECT_EQ(winctl::message_boxes()[0].text, incorrect_file_message);
+    EXPECT_EQ(*working_file_text(), text);
+}
+
+// Without a temporary folder, or with one whose path leaves no room for the
+// file's name, there is no working file: the dialog works on the default
+// values in memory and touches no file.
+class Temporary_Folder : public Custom_Settings_Test, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Temporary_Folder, UnusableFolderOpensTheDialogWithTheDefaults) {
     auto builder = device(256, 300.0f);
     builder->custom_long(u"GammaMode_Quality", 7);
     const auto edited = definition(*builder);
-    winctl::set_temp_folder(u"");
+    std::u16string folder;
+    if (GetParam() > 0) {
+        folder = u"C:\\Temp";
+        while (folder.size() < static_cast<std::size_t>(GetParam())) {
+            folder += u"\\" + std::u16string(99, u't');
+        }
+    }
+    winctl::set_temp_folder(folder);
     EXPECT_TRUE(configure(*edited, "snapshot start\npress OK\n"));
     EXPECT_THAT(winctl::message_boxes(), IsEmpty());
     EXPECT_EQ(winctl::open_file_count(), 0u);
     EXPECT_FALSE(working_file_text().has_value());
+    if (!folder.empty()) {
+        EXPECT_TRUE(std::filesystem::is_empty(sandbox.linux_path(folder)));
+    }
     // The Quality entry of paper 0 from the default values.
     EXPECT_EQ(long_item(*edited, u"GammaMode_Quality"), 1);
 }
+
+// 0: GetTempPathW fails; 1500: a folder of over 1500 characters.
+INSTANTIATE_TEST_SUITE_P(Folders, Temporary_Folder, ::testing::Values(0, 1500));
 
 // ---------------------------------------------------------------- device kinds
 
