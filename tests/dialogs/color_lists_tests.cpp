@@ -3,6 +3,7 @@
 // from "Other Colors" and the keys it gives.
 #include <color_picker_control.h>
 #include <gmock/gmock.h>
+#include <win_control.h>
 #include <win_display.h>
 
 #include <filesystem>
@@ -145,6 +146,9 @@ TEST_F(Custom_Settings_Test, EveryCloseOnOtherColorsOpensThePickerAndTheLibraryI
     EXPECT_EQ(calls.dialog_calls - before.dialog_calls, 2);
     EXPECT_EQ(calls.last_current, 10);
     EXPECT_EQ(long_item(*edited, u"RASTER_RGB_Swap1_IndexColor"), 0x0101FF);
+    // The dialog keeps the library loaded after it ends.
+    const winctl::LoadCounts counts = winctl::load_counts(picker_path);
+    EXPECT_GT(counts.loads, counts.frees);
 }
 
 TEST_F(Custom_Settings_Test, OnAPaletteDisplayThePickerDrawsWithTheDialogPalette) {

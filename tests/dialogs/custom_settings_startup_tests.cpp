@@ -61,6 +61,32 @@ TEST_F(Working_File, ValidFileIsReadButNotWritten) {
     EXPECT_THAT(winctl::message_boxes(), IsEmpty());
 }
 
+// A file larger than the working text is refused as incorrect.
+TEST_F(Working_File, FileLargerThanTheWorkingTextIsIncorrect) {
+    const auto edited = definition(*device());
+    configure(*edited, "cancel\n");
+    const std::string text = *working_file_text();
+    write_file(working_file(), text + std::string(40960 - text.size(), ' '));
+    configure(*edited, "answer OK\ncancel\n");
+    ASSERT_EQ(winctl::message_boxes().size(), 1u);
+    EXPECT_EQ(winctl::message_boxes()[0].text, incorrect_file_message);
+    EXPECT_EQ(*working_file_text(), text);
+}
+
+// A working file that cannot be written is not reported: the dialog works on
+// the values in memory, and OK still writes the items.
+TEST_F(Working_File, FileThatCannotBeWrittenIsNotReported) {
+    auto builder = device(256, 300.0f);
+    builder->custom_long(u"GammaMode_Quality", 7);
+    const auto edited = definition(*builder);
+    winctl::set_write_budget(0);
+    EXPECT_TRUE(configure(*edited, "snapshot start\npress OK\n"));
+    winctl::set_write_budget(std::nullopt);
+    EXPECT_THAT(winctl::message_boxes(), IsEmpty());
+    EXPECT_EQ(long_item(*edited, u"GammaMode_Quality"), 1);
+    EXPECT_FALSE(working_file_text().has_value());
+}
+
 // A file read short ends where the reading ended; the text read before
 // must not complete it.
 TEST_F(Working_File, FileReadShortIsIncorrect) {
