@@ -167,6 +167,8 @@ void format_advanced_definition(std::span<char> destination, std::int32_t gamma,
 // file order: "dpiSpeed" entries 1 to 20, then "dpiQuality" entries 1 to 20.
 void build_definitions_text(std::span<const Advanced_Definition, paper_entry_buffer_count> entries);
 
+// Builds the default text in g_definitions_text.
+void build_default_definitions();
 // Builds the default text in g_definitions_text and makes it the working
 // file's content; false when the file could not be replaced (it is then as it
 // was).

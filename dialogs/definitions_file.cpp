@@ -102,8 +102,10 @@ void build_definitions_text(std::span<const Advanced_Definition, paper_entry_buf
     writer.append(root_close_line);
 }
 
+void build_default_definitions() { build_definitions_text(default_entries()); }
+
 bool write_default_definitions() {
-    build_definitions_text(default_entries());
+    build_default_definitions();
     return write_working_file();
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/definition_parts.h"
 #include "common/driver_errors.h"
+#include "dlg_custom_settings.h"
 #include "frame/raster_class_factory.h"
 #include "frame/rasterplcaps.h"
 
@@ -62,7 +63,23 @@ bool HT_RASTER_Plotter_Definition::Custom_Config_UI_Available() {
 }
 
 bool HT_RASTER_Plotter_Definition::CustomConfigure(HWND owner) {
-    return false;  // The custom properties dialog is not part of this build yet.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CWnd parent;
+    CWnd* parent_window = parent.Attach(owner) ? &parent : CWnd::FromHandle(owner);
+    // The definition belongs to the host: this call's reference never deletes
+    // it, also when the dialog's reference is the last one besides.
+    HT_Smart_Pointer<HT_RASTER_Plotter_Definition> self(this);
+    struct Keep_Definition {
+        HT_Smart_Pointer<HT_RASTER_Plotter_Definition>& reference;
+        ~Keep_Definition() { reference.release_no_delete(); }
+    } keep{self};
+    INT_PTR result = IDCANCEL;
+    {
+        CDlgCustomSettings dialog(self, parent_window);
+        result = dialog.DoModal();
+    }
+    parent.Detach();
+    return result == IDOK;
 }
 
 bool HT_RASTER_Plotter_Definition::get_driver_hints_helpfile(HT_String& help_file, HT_String& topic) {

@@ -8,6 +8,12 @@
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
+#ifndef IDOK
+#define IDOK 1
+#endif
+#ifndef IDCANCEL
+#define IDCANCEL 2
+#endif
 
 // Resource library: texts.
 #define IDS_DESCRIPTION_FORMAT 2
@@ -42,3 +48,29 @@
 #define IDS_COLOR_MAGENTA 9
 #define IDS_COLOR_BLACK 10
 #define IDS_COLOR_OTHER 11
+
+// Plug-in: the custom properties dialog and its controls.
+#define IDD_CUSTOM_SETTINGS 101
+#define IDC_APPLY_COLOR_CONVERSION 1001
+#define IDC_PAPER_TYPE 1002
+#define IDC_CUSTOM_HELP 1003
+#define IDC_ORIGINAL_COLOR1 1004
+#define IDC_CONVERT_ALL_TO_BLACK 1005
+#define IDC_ORIGINAL_COLOR2 1006
+#define IDC_ORIGINAL_COLOR3 1007
+#define IDC_CONVERTED_COLOR1 1008
+#define IDC_CONVERTED_COLOR2 1009
+#define IDC_CONVERTED_COLOR3 1010
+#define IDC_QUALITY 1011
+#define IDC_GAMMA 1012
+#define IDC_APPLY1 1021
+#define IDC_APPLY2 1022
+#define IDC_APPLY3 1023
+#define IDC_PAPER_TYPE_LABEL 1026
+#define IDC_GAMMA_LABEL 1027
+#define IDC_BIDIRECTIONAL 1028
+#define IDC_QUALITY_LABEL 1031
+#define IDC_PAPER_CONFIG 1032
+#define IDC_IMPORT 1033
+#define IDC_EXPORT 1034
+#define IDC_MODE_SETTINGS 1035

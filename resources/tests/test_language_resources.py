@@ -1,6 +1,7 @@
 """Compiles every language's resource scripts and checks what the driver reads
 from them: the texts, the spool-status templates with their pictures, the
-colour names and the version translation."""
+colour names, the custom properties template and the version
+translation."""
 
 import os
 import sys
@@ -55,6 +56,50 @@ SPOOL_TEMPLATES = {
     117: (141, (228, 14, 42, 53), 8),
 }
 COPIES_TEXT_WIDTH = {112: 60, 116: 56, 117: 56}
+
+# Template 101 of the English build: id, class, style, rectangle, caption.
+CUSTOM_STYLE = WS_POPUP | WS_CAPTION | 0x00080000 | DS_MODALFRAME | DS_SETFONT  # WS_SYSMENU
+_CHILD = WS_CHILD | WS_VISIBLE
+_TAB = 0x00010000  # WS_TABSTOP
+_GROUPBOX, _AUTOCHECK, _DEFPUSH = 0x7, 0x3, 0x1
+_COLOR_LIST = _CHILD | 0x3 | 0x10 | 0x200 | 0x00200000 | _TAB  # drop-down list, owner-drawn, strings, vscroll
+_LIST = _CHILD | 0x3 | 0x00200000 | WS_GROUP | _TAB
+_TEXT = _CHILD | WS_GROUP
+CUSTOM_CONTROLS = [
+    (-1, "Button", _CHILD | _GROUPBOX, (6, 5, 309, 103), "Print Color Conversion"),
+    (1001, "Button", _CHILD | _AUTOCHECK | _TAB, (65, 15, 85, 10), "Apply Color Conversion"),
+    (1005, "Button", _CHILD | _AUTOCHECK | _TAB, (175, 15, 85, 10), "Convert all to black"),
+    (-1, "Button", _CHILD | _GROUPBOX, (15, 25, 250, 77), "Substitution"),
+    (-1, "Static", _TEXT, (60, 35, 70, 10), "Original Screen Color"),
+    (-1, "Static", _TEXT, (168, 36, 70, 10), "Print Converted Color"),
+    (1021, "Button", _CHILD | _AUTOCHECK | _TAB, (20, 48, 33, 10), "Apply"),
+    (1004, "ComboBox", _COLOR_LIST, (54, 45, 80, 70), ""),
+    (-1, "Static", _TEXT, (146, 48, 12, 8), "->"),
+    (1008, "ComboBox", _COLOR_LIST, (164, 46, 80, 70), ""),
+    (1022, "Button", _CHILD | _AUTOCHECK | _TAB, (20, 64, 33, 10), "Apply"),
+    (1006, "ComboBox", _COLOR_LIST, (54, 62, 80, 70), ""),
+    (-1, "Static", _TEXT, (146, 64, 12, 8), "->"),
+    (1009, "ComboBox", _COLOR_LIST, (164, 62, 80, 70), ""),
+    (1023, "Button", _CHILD | _AUTOCHECK | _TAB, (20, 80, 33, 10), "Apply"),
+    (1007, "ComboBox", _COLOR_LIST, (54, 78, 80, 70), ""),
+    (-1, "Static", _TEXT, (146, 82, 12, 8), "->"),
+    (1010, "ComboBox", _COLOR_LIST, (164, 78, 80, 70), ""),
+    (-1, "Button", _CHILD | _GROUPBOX, (6, 114, 309, 38), "Print settings"),
+    (1026, "Static", _TEXT, (11, 128, 42, 8), "Paper Type"),
+    (1002, "ComboBox", _LIST, (59, 126, 167, 83), ""),
+    (1028, "Button", _CHILD | _AUTOCHECK | _TAB, (233, 126, 78, 10), "Bidirectional Printing"),
+    (1035, "Button", _CHILD | _GROUPBOX | WS_GROUP, (6, 158, 196, 50), "Mode Settings"),
+    (1031, "Static", _TEXT | 0x1000, (23, 171, 84, 10), "Quality Selection; High"),  # SS_SUNKEN
+    (1011, "ComboBox", _LIST, (23, 187, 104, 51), ""),
+    (1032, "Button", _CHILD | _TAB, (139, 171, 54, 14), "Paper Config..."),
+    (1027, "Static", _TEXT, (212, 164, 29, 8), "Gamma"),
+    (1012, "ComboBox", _LIST, (244, 162, 65, 50), ""),
+    (1033, "Button", _CHILD | _TAB, (10, 220, 41, 14), "Import..."),
+    (1034, "Button", _CHILD | _TAB, (65, 220, 41, 14), "Export..."),
+    (1, "Button", _CHILD | _DEFPUSH | _TAB, (128, 220, 50, 14), "OK"),
+    (2, "Button", _CHILD | _TAB, (193, 220, 50, 14), "Cancel"),
+    (1003, "Button", _CHILD | _TAB, (258, 220, 50, 14), "Help"),
+]
 
 
 def compiled(lang, part):
@@ -120,6 +165,27 @@ class LanguageResourcesTest(unittest.TestCase):
                 # A colour is recognised by its name, so every name is distinct.
                 self.assertEqual(len(set(names)), 9)
                 self.assertTrue(all(name.strip() for name in names))
+
+    def test_custom_settings_template(self):
+        for lang, blob in self.plugin.items():
+            with self.subTest(lang=lang):
+                dialog = blob.dialogs[101]
+                self.assertEqual(dialog["style"], CUSTOM_STYLE)
+                self.assertEqual(dialog["rect"], (0, 0, 323, 243))
+                self.assertEqual((dialog["caption"], dialog["font_size"], dialog["font_face"]),
+                                 ("VANTO Custom Properties", 9, "MS Sans Serif"))
+                summary = [(c["id"], c["class_name"], c["style"], c["rect"]) for c in dialog["controls"]]
+                self.assertEqual(summary, [(i, k, s, r) for i, k, s, r, _ in CUSTOM_CONTROLS])
+                texts = [c["text"] for c in dialog["controls"]]
+                if lang == "en":
+                    self.assertEqual(texts, [t for *_, t in CUSTOM_CONTROLS])
+                else:
+                    # Every caption of the English build has a translation or
+                    # is kept; the arrows and the lists carry the same text.
+                    for (cid, _k, _s, _r, english), text in zip(CUSTOM_CONTROLS, texts):
+                        self.assertEqual(bool(text), bool(english), cid)
+                        if english in ("->", ""):
+                            self.assertEqual(text, english, cid)
 
     def test_plugin_version_translation(self):
         for lang, (language_id, *_rest) in LANGUAGES.items():

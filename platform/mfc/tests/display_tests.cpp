@@ -26,9 +26,14 @@ TEST_F(Dialog_Test, TrueColourDisplayHasNoSystemPaletteAndAPaletteDisplayHas256E
         LOGPALETTE one{0x300, 1, {{1, 2, 3, PC_NOCOLLAPSE}}};
         ASSERT_TRUE(palette.CreatePalette(&one));
         EXPECT_EQ(winctl::gdi_counts().palettes, 1u);
+        const auto created = winctl::palette_entries(palette);
+        ASSERT_EQ(created.size(), 1u);
+        EXPECT_EQ(created[0].peGreen, 2);
+        EXPECT_EQ(created[0].peFlags, PC_NOCOLLAPSE);
     }
     EXPECT_EQ(winctl::gdi_counts().palettes, 0u);
     EXPECT_EQ(winctl::gdi_counts().palettes_created, 1u);
+    EXPECT_TRUE(winctl::palette_entries(nullptr).empty());
     EXPECT_EQ(GetSysColor(COLOR_GRAYTEXT), 0x6D6D6Du);
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), 0xF0F0F0u);
     DeleteDC(dc);

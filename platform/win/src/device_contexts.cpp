@@ -157,6 +157,15 @@ Pixels bitmap_pixels(HBITMAP bitmap) {
     return pixels;
 }
 
+std::vector<PALETTEENTRY> palette_entries(HPALETTE palette) {
+    const auto object = winsvc::find_object_as<winsvc::PaletteObject>(palette, winsvc::ObjectKind::palette);
+    if (object == nullptr) {
+        return {};
+    }
+    std::lock_guard lock(winsvc::graphics_lock());
+    return object->entries;
+}
+
 }  // namespace winctl
 
 extern "C" {

@@ -31,6 +31,10 @@ struct Pixels {
 };
 Pixels bitmap_pixels(HBITMAP bitmap);
 
+// The entries of a logical palette that CreatePalette made; empty when the
+// handle is no palette.
+std::vector<PALETTEENTRY> palette_entries(HPALETTE palette);
+
 struct GdiCounts {
     std::size_t device_contexts = 0;   // from GetDC or CreateCompatibleDC, not released or deleted
     std::size_t brushes = 0;           // CreateSolidBrush, not deleted
