@@ -266,5 +266,17 @@ TEST_F(Import, AWorkingFileThatCannotBeReplacedStaysWholeWhileTheValuesAreImport
     EXPECT_EQ(parse_values(g_paper_entry_buffers[0]), imported_entries()[0]);
 }
 
+TEST_F(Import, AWriteThatStopsShortLeavesTheWorkingFileWhole) {
+    const std::string working = read_working_file();
+    write_file(import_path, definitions_text(imported_entries()));
+    winctl::set_write_budget(1000);
+    run("press 1033\nfile \"C:\\Exports\\vantoRMK42K62.px_\"\ncancel\n");
+    winctl::set_write_budget(std::nullopt);
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_TRUE(dialog.imported);
+    EXPECT_EQ(read_working_file(), working);
+    EXPECT_THAT(working_folder_files(), ElementsAre("vantoRMK42K62.px_"));
+}
+
 }  // namespace
 }  // namespace exchange_test
