@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -116,14 +117,33 @@ TEST_F(Comm_Library, ThePrinterAnswersTheStatusRequestOnTheRawChannel) {
     EXPECT_EQ(printer_sim::records().receive_timeouts, (std::vector<std::int32_t>{5000, 10000, 5000, 5000}));
 }
 
+TEST_F(Comm_Library, AnEmptyScriptedAnswerIsReceivedAsNoAnswer) {
+    printer_sim::script().answer = std::vector<std::uint8_t>{};
+    const std::int32_t channel = open(printer_sim::channel_type_raw);
+    ASSERT_GT(channel, 0);
+    ASSERT_EQ(entry<Send>("ZCSend")(channel, printer_sim::status_request.data(), 6), 6);
+
+    auto receive = entry<Receive>("ZCReceive");
+    std::int32_t size = -1;
+    EXPECT_EQ(receive(channel, nullptr, &size, 5000), printer_sim::result_size_set);
+    EXPECT_EQ(size, 0);
+    std::uint8_t answer[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    size = 4;
+    EXPECT_EQ(receive(channel, answer, &size, 5000), printer_sim::result_no_answer);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(answer[0], 0xEE);
+    EXPECT_EQ(entry<Close_Channel>("ZCCloseChannel")(channel), 0);
+}
+
 TEST_F(Comm_Library, TheSnmpChannelCarriesDatagramsToTheAgent) {
     const std::vector<std::uint8_t> value = {'O', 'K'};
     printer_sim::Snmp_Responder agent(value);
     ASSERT_TRUE(printer_sim::set_snmp_target("127.0.0.1", agent.port()));
     const std::int32_t channel = open(printer_sim::channel_type_snmp);
 
-    std::vector<std::uint8_t> oid(printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end());
-    oid.insert(oid.end(), printer_sim::status_request.begin(), printer_sim::status_request.end());
+    std::vector<std::uint8_t> oid(printer_sim::snmp_status_oid.size() + printer_sim::status_request.size());
+    std::copy(printer_sim::status_request.begin(), printer_sim::status_request.end(),
+              std::copy(printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end(), oid.begin()));
     std::vector<std::uint8_t> request = {0x30, 51, 0x02, 0x01, 0x00, 0x04, 0x06, 'g', 'a', 'n', 't', 'r', 'y',
                                          0xA0, 38, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00,
                                          0x30, 27, 0x30, 25, 0x06, 21};
