@@ -7,22 +7,9 @@
 #include "advanced_definitions.h"
 #include "custom_settings_controls.h"
 #include "custom_settings_rules.h"
+#include "definitions_exchange.h"
 #include "dlg_custom_settings.h"
-
-// The Paper Config dialog (template 133), run modally without a parent; IDOK
-// when the user confirmed it.
-INT_PTR run_paper_config_dialog();
-// Export of the working file into a folder the user chooses; refusals are
-// shown in message boxes owned by `owner`.
-void export_advanced_definitions(CWnd* owner);
-// Import of an advanced-definitions file chosen by the user; refusals are
-// shown in message boxes owned by `owner`. True when the file was taken: the
-// working file and the entry buffers hold it, and the values of the given
-// paper in the current resolution mode are in gamma, bothway and
-// g_current_definition.
-bool import_advanced_definitions(CWnd* owner, std::int32_t paper_index, float x_resolution,
-                                 std::int32_t cartridge_option, std::int32_t color_flag, std::int32_t* gamma,
-                                 std::int32_t* bothway);
+#include "dlg_detail_setting.h"
 
 // ---------------------------------------------------------------- shared states
 
@@ -217,20 +204,17 @@ void CDlgCustomSettings::OnCbnSelchangePaperType() {
 
 void CDlgCustomSettings::OnBnClickedPaperConfig() {
     g_current_definition_row = advanced_definition_row(paper_in_use(), m_x_resolution, m_cartridge_option, m_is_color);
-    if (run_paper_config_dialog() == IDOK) {
+    CDlgDetailSetting paper_config(nullptr);
+    if (paper_config.DoModal() == IDOK) {
         g_export_allowed = 0;
     }
 }
 
-void CDlgCustomSettings::OnBnClickedExport() { export_advanced_definitions(this); }
+void CDlgCustomSettings::OnBnClickedExport() { export_advanced_definitions(*this); }
 
 // An imported file shows the selected paper's gamma and bidirectional values
 // at once; the other values take effect at OK.
 void CDlgCustomSettings::OnBnClickedImport() {
-    if (!import_advanced_definitions(this, paper_in_use(), m_x_resolution, m_cartridge_option, m_is_color,
-                                     &m_gamma_mode, &m_both_side_process)) {
-        return;
-    }
-    SendDlgItemMessage(control_id::gamma, CB_SETCURSEL, static_cast<WPARAM>(m_gamma_mode));
-    show_bidirectional();
+    import_advanced_definitions(*this, {m_paper_kind_mk, m_paper_kind_pk, m_cartridge_option, m_x_resolution, m_is_color},
+                                m_gamma_mode, m_both_side_process);
 }

@@ -10,8 +10,6 @@
 
 #include "custom_settings_controls.h"
 
-int g_export_allowed = 0;
-WCHAR g_temp_folder[1024];
 
 namespace {
 

@@ -21,16 +21,8 @@
 #include <cstdint>
 
 #include "color_combo_box.h"
+#include "editor_state.h"
 #include "frame/rasterpldef.h"
-
-// Whether Export may copy the working file: set when OK committed the
-// settings, cleared by Cancel and by every change of a value kept in the
-// advanced-definitions file. Process-wide and 0 at load, so a dialog opened
-// after one that ended with OK allows Export until something changes.
-extern int g_export_allowed;
-// The user's temporary folder, ending with a backslash, in which the working
-// advanced-definitions file lives; empty when the dialog has no working file.
-extern WCHAR g_temp_folder[1024];
 
 class Configured_Items;
 

@@ -1,6 +1,7 @@
 """Compiles every language's resource scripts and checks what the driver reads
 from them: the texts, the spool-status templates with their pictures, the
-colour names, the custom properties template and the version
+colour names, the custom properties template, the Paper Config template
+with its row labels and the version
 translation."""
 
 import os
@@ -101,6 +102,36 @@ CUSTOM_CONTROLS = [
     (1003, "Button", _CHILD | _TAB, (258, 220, 50, 14), "Help"),
 ]
 
+WS_BORDER, WS_TABSTOP, WS_SYSMENU = 0x00800000, 0x00010000, 0x00080000
+ES_AUTOHSCROLL, ES_READONLY, TBS_AUTOTICKS, TBS_NOTICKS = 0x80, 0x800, 0x1, 0x10
+BS_DEFPUSHBUTTON, BS_GROUPBOX = 0x1, 0x7
+PAPER_CONFIG_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+CHILD = WS_CHILD | WS_VISIBLE
+# The Paper Config dialog, as (id, class, style, rect, text) in template order;
+# None stands for a translated text.
+PAPER_CONFIG_CONTROLS = [
+    (-1, "Button", CHILD | BS_GROUPBOX, (7, 5, 206, 98), None),
+    (1034, "msctls_trackbar32", CHILD | WS_TABSTOP | TBS_AUTOTICKS, (54, 15, 95, 23), ""),
+    (1047, "Edit", CHILD | ES_READONLY, (16, 26, 40, 14), ""),
+    (-1, "Static", CHILD | WS_GROUP, (57, 41, 12, 8), "-50"),
+    (-1, "Static", CHILD | WS_GROUP, (138, 41, 12, 8), "50"),
+    (1036, "Edit", CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, (159, 20, 20, 12), ""),
+    (-1, "Static", CHILD | WS_GROUP, (184, 23, 12, 8), "(%)"),
+    (1045, "msctls_trackbar32", CHILD | WS_TABSTOP | TBS_NOTICKS, (54, 62, 95, 23), ""),
+    (1048, "Edit", CHILD | ES_READONLY, (16, 68, 40, 14), ""),
+    (1049, "Static", CHILD | WS_GROUP, (57, 88, 12, 8), "-50"),
+    (1050, "Static", CHILD | WS_GROUP, (138, 88, 12, 8), "50"),
+    (1046, "Edit", CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, (159, 67, 20, 12), ""),
+    (1051, "Static", CHILD | WS_GROUP, (184, 70, 12, 8), "(%)"),
+    (1031, "Button", CHILD | WS_TABSTOP, (10, 112, 69, 14), None),
+    (1, "Button", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, (94, 112, 50, 14), None),
+    (2, "Button", CHILD | WS_TABSTOP, (158, 112, 50, 14), None),
+]
+ENGLISH_PAPER_CONFIG_TEXTS = {"caption": "Paper Config", -1: "Color Density", 1031: "Reset To Defaults", 1: "OK",
+                              2: "Cancel"}
+# The labels of the two density rows, strings 1047 and 1048.
+ENGLISH_DENSITY_LABELS = ("Black", "Color")
+
 
 def compiled(lang, part):
     script = os.path.join(RESOURCES, lang, f"{part}.rc")
@@ -160,7 +191,7 @@ class LanguageResourcesTest(unittest.TestCase):
         self.assertEqual([self.plugin["en"].strings[n] for n in range(3, 12)], ENGLISH_COLOR_NAMES)
         for lang, blob in self.plugin.items():
             with self.subTest(lang=lang):
-                self.assertEqual(sorted(blob.strings), list(range(3, 12)))
+                self.assertTrue(set(range(3, 12)) <= set(blob.strings))
                 names = [blob.strings[n] for n in range(3, 12)]
                 # A colour is recognised by its name, so every name is distinct.
                 self.assertEqual(len(set(names)), 9)
@@ -186,6 +217,37 @@ class LanguageResourcesTest(unittest.TestCase):
                         self.assertEqual(bool(text), bool(english), cid)
                         if english in ("->", ""):
                             self.assertEqual(text, english, cid)
+
+    def test_paper_config_template(self):
+        for lang in LANGUAGES:
+            with self.subTest(lang=lang):
+                dialog = self.plugin[lang].dialogs[133]
+                self.assertEqual((dialog["style"], dialog["ex_style"], dialog["rect"], dialog["font_size"]),
+                                 (PAPER_CONFIG_STYLE, 0, (0, 0, 219, 135), 9))
+                controls = dialog["controls"]
+                self.assertEqual([(c["id"], c["class_name"], c["style"], c["rect"]) for c in controls],
+                                 [row[:4] for row in PAPER_CONFIG_CONTROLS])
+                for control, (number, _, _, _, text) in zip(controls, PAPER_CONFIG_CONTROLS):
+                    if text is not None:
+                        self.assertEqual(control["text"], text)
+                    else:
+                        self.assertTrue(control["text"].strip())
+                # The group box, then the three buttons at the end.
+                texts = {"caption": dialog["caption"], -1: controls[0]["text"], 1031: controls[-3]["text"],
+                         1: controls[-2]["text"], 2: controls[-1]["text"]}
+                if lang == "en":
+                    self.assertEqual(texts, ENGLISH_PAPER_CONFIG_TEXTS)
+                else:
+                    self.assertNotEqual(texts["caption"], ENGLISH_PAPER_CONFIG_TEXTS["caption"])
+                    self.assertNotEqual(texts[1031], ENGLISH_PAPER_CONFIG_TEXTS[1031])
+
+    def test_density_labels(self):
+        self.assertEqual((self.plugin["en"].strings[1047], self.plugin["en"].strings[1048]), ENGLISH_DENSITY_LABELS)
+        for lang, blob in self.plugin.items():
+            with self.subTest(lang=lang):
+                labels = (blob.strings[1047], blob.strings[1048])
+                self.assertTrue(all(label.strip() for label in labels))
+                self.assertNotEqual(labels[0], labels[1])
 
     def test_plugin_version_translation(self):
         for lang, (language_id, *_rest) in LANGUAGES.items():
