@@ -1,7 +1,7 @@
 // The SNMP reply parser of the printer link. Input: one byte choosing the
 // command's length (1 to 82), one choosing the destination's size (1 to 256),
 // the command, then the reply datagram as the agent sent it.
-#include <printer_link.h>
+#include "printer_link/printer_link.h"
 
 #include <algorithm>
 #include <cstddef>
