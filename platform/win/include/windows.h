@@ -374,3 +374,7 @@ struct PBRANGE {
     int iHigh;
 };
 using PPBRANGE = PBRANGE*;
+
+#include "commdlg.h"
+#include "wingdi.h"
+#include "winuser.h"

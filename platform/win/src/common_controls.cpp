@@ -1,5 +1,10 @@
 // Common controls: the progress bar (msctls_progress32), with the documented
-// defaults (range 0 to 100, step 10, position 0) and messages.
+// defaults (range 0 to 100, step 10, position 0) and messages, and the
+// trackbar (msctls_trackbar32: range 0 to 100, page size 20, a tick at every
+// position), which asks to be painted when told to redraw.
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstdint>
 
 #include "win_control.h"
@@ -82,6 +87,61 @@ LRESULT progress_bar_procedure(WindowRecord& window, UINT message, WPARAM wparam
         return position;
     case PBM_GETPOS:
         return position;
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+LRESULT trackbar_procedure(WindowRecord& window, UINT message, WPARAM wparam, LPARAM lparam, bool& handled) {
+    ControlState& state = window.control;
+    const auto clamp_position = [&state] {
+        state.position = std::min(std::max(state.position, state.range_min), state.range_max);
+    };
+    handled = true;
+    switch (message) {
+    case TBM_GETPOS:
+        return state.position;
+    case TBM_GETRANGEMIN:
+        return state.range_min;
+    case TBM_GETRANGEMAX:
+        return state.range_max;
+    case TBM_SETPOS: {
+        // The slider repaints only when its thumb moves.
+        const std::int32_t before = state.position;
+        state.position = static_cast<std::int32_t>(lparam);
+        clamp_position();
+        window.needs_paint = window.needs_paint || (wparam != 0 && state.position != before);
+        return 0;
+    }
+    case TBM_SETRANGE:
+        // Signed 16-bit bounds: the minimum in the low word, the maximum in the high word.
+        state.range_min = static_cast<std::int16_t>(LOWORD(lparam));
+        state.range_max = static_cast<std::int16_t>(HIWORD(lparam));
+        clamp_position();
+        window.needs_paint = window.needs_paint || wparam != 0;
+        return 0;
+    case TBM_SETRANGEMIN:
+        state.range_min = static_cast<std::int32_t>(lparam);
+        clamp_position();
+        window.needs_paint = window.needs_paint || wparam != 0;
+        return 0;
+    case TBM_SETRANGEMAX:
+        state.range_max = static_cast<std::int32_t>(lparam);
+        clamp_position();
+        window.needs_paint = window.needs_paint || wparam != 0;
+        return 0;
+    case TBM_SETTICFREQ:
+        state.tick_frequency = static_cast<std::int32_t>(wparam);
+        window.needs_paint = true;
+        return 0;
+    case TBM_SETPAGESIZE: {
+        const std::int32_t previous = state.page_size;
+        state.page_size = static_cast<std::int32_t>(lparam);
+        return previous;
+    }
+    case TBM_GETPAGESIZE:
+        return state.page_size;
     default:
         handled = false;
         return 0;

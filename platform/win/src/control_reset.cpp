@@ -13,6 +13,10 @@ void reset() {
     winsvc::reset_debug_output();
     winsvc::reset_system_info();
     winsvc::reset_windows();
+    winsvc::reset_user();
+    winsvc::reset_file_dialogs();
+    winsvc::reset_graphics();
+    winsvc::reset_display();
 }
 
 }  // namespace winctl

@@ -64,8 +64,8 @@ std::vector<bool> pictures_found(HINSTANCE instance, const winres::DialogTemplat
     return found;
 }
 
-// Makes the dialog window and its controls, invisible; null with the last
-// error set when the owner is not a window or a control's class is unknown.
+}  // namespace
+
 HWND create_dialog_windows(HINSTANCE instance, std::uint32_t template_id, const winres::DialogTemplate& dialog,
                            HWND owner, DLGPROC dialog_proc) {
     const std::vector<bool> found = pictures_found(instance, dialog);
@@ -114,7 +114,6 @@ HWND create_dialog_windows(HINSTANCE instance, std::uint32_t template_id, const 
     return window.handle;
 }
 
-// The first control that takes the keyboard focus, for WM_INITDIALOG.
 HWND first_tab_stop(HWND dialog) {
     std::lock_guard lock(window_lock());
     const WindowRecord* window = live_window(dialog);
@@ -129,8 +128,6 @@ HWND first_tab_stop(HWND dialog) {
     }
     return nullptr;
 }
-
-}  // namespace
 
 bool dialog_creation_fails() {
     std::lock_guard lock(window_lock());

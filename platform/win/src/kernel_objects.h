@@ -7,7 +7,7 @@
 
 namespace winsvc {
 
-enum class ObjectKind { file, bitmap };
+enum class ObjectKind { file, bitmap, device_context, brush, palette };
 
 class KernelObject {
 public:

@@ -1,11 +1,12 @@
 // Message boxes: every box is recorded, and answered from the queue a test
-// filled, else by its first button.
+// filled, else by the user at the screen, else by its first button.
 #include <deque>
 #include <mutex>
 #include <vector>
 
 #include "service_reset.h"
 #include "win_control.h"
+#include "win_user.h"
 
 namespace {
 
@@ -30,6 +31,23 @@ int first_button(UINT type) {
         return IDYES;
     case MB_RETRYCANCEL:
         return IDRETRY;
+    default:
+        return IDOK;
+    }
+}
+
+// The button Esc presses: Cancel where the box has one, else its only or
+// negative answer.
+int escape_button(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
     default:
         return IDOK;
     }
@@ -75,15 +93,26 @@ extern "C" {
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     MessageBoxState& s = state();
-    std::lock_guard lock(s.mutex);
-    int answer = first_button(type);
-    if (!s.answers.empty()) {
-        answer = s.answers.front();
-        s.answers.pop_front();
-    }
     // A box without a caption is captioned "Error".
-    s.shown.push_back({owner, text != nullptr ? text : u"", caption != nullptr ? caption : u"Error", type, answer});
-    return answer;
+    winctl::MessageBoxCall box{owner, text != nullptr ? text : u"", caption != nullptr ? caption : u"Error", type, 0};
+    std::optional<int> queued;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.answers.empty()) {
+            queued = s.answers.front();
+            s.answers.pop_front();
+        }
+    }
+    if (queued.has_value()) {
+        box.answer = *queued;
+    } else if (winctl::User* user = winctl::user()) {
+        box.answer = user->answer(box).value_or(escape_button(type));
+    } else {
+        box.answer = first_button(type);
+    }
+    std::lock_guard lock(s.mutex);
+    s.shown.push_back(box);
+    return box.answer;
 }
 
 HWND WINAPI GetActiveWindow() {

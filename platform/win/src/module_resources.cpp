@@ -2,25 +2,10 @@
 // templates, read from the blob each module exports.
 #include <cstdint>
 
-#include "kernel_objects.h"
+#include "gdi_objects.h"
 #include "module_table.h"
 #include "win_control.h"
 #include "win_module_resources.h"
-
-namespace winsvc {
-namespace {
-
-class BitmapObject : public KernelObject {
-public:
-    explicit BitmapObject(winres::Bitmap bitmap) : KernelObject(ObjectKind::bitmap), m_bitmap(std::move(bitmap)) {}
-    const winres::Bitmap& bitmap() const { return m_bitmap; }
-
-private:
-    winres::Bitmap m_bitmap;
-};
-
-}  // namespace
-}  // namespace winsvc
 
 bool win_find_dialog_template(HMODULE module, unsigned id, winres::DialogTemplate& out) {
     winres::ResourceBlob blob;
@@ -34,6 +19,7 @@ bool bitmap_contents(HBITMAP bitmap, winres::Bitmap& out) {
     if (object == nullptr) {
         return false;
     }
+    std::lock_guard lock(winsvc::graphics_lock());
     out = object->bitmap();
     return true;
 }
@@ -88,13 +74,5 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
         return nullptr;
     }
     return static_cast<HBITMAP>(winsvc::add_object(std::make_shared<winsvc::BitmapObject>(std::move(bitmap))));
-}
-
-BOOL WINAPI DeleteObject(HANDLE object) {
-    if (!winsvc::remove_object(object, winsvc::ObjectKind::bitmap)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    return TRUE;
 }
 }

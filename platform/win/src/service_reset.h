@@ -12,5 +12,9 @@ void reset_message_boxes();
 void reset_debug_output();
 void reset_system_info();
 void reset_windows();
+void reset_user();
+void reset_file_dialogs();
+void reset_graphics();
+void reset_display();
 
 }  // namespace winsvc

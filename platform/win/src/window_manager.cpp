@@ -8,6 +8,8 @@
 #include "win_control.h"
 #include "window_table.h"
 
+#include <commctrl.h>
+
 namespace winsvc {
 namespace {
 
@@ -38,8 +40,10 @@ struct SystemClass {
 };
 
 const SystemClass system_classes[] = {
-    {u"Static", no_class_messages},   {u"Button", no_class_messages},  {u"Edit", no_class_messages},
-    {u"ComboBox", no_class_messages}, {u"ListBox", no_class_messages}, {PROGRESS_CLASSW, progress_bar_procedure},
+    {u"Static", no_class_messages},      {u"Button", button_procedure},
+    {u"Edit", edit_procedure},           {u"ComboBox", combo_box_procedure},
+    {u"ListBox", list_box_procedure},    {PROGRESS_CLASSW, progress_bar_procedure},
+    {TRACKBAR_CLASSW, trackbar_procedure},
 };
 
 // The text messages every window answers.
@@ -69,19 +73,24 @@ LRESULT text_messages(WindowRecord& window, UINT message, WPARAM wparam, LPARAM 
 
 // What the window's class does with a message that no dialog procedure took.
 LRESULT default_processing(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
-    std::lock_guard lock(window_lock());
-    WindowRecord* window = live_window(handle);
-    if (window == nullptr) {
-        return 0;
-    }
-    if (window->class_procedure != nullptr) {
+    LRESULT result = 0;
+    {
+        std::lock_guard lock(window_lock());
+        WindowRecord* window = live_window(handle);
+        if (window == nullptr) {
+            return 0;
+        }
         bool handled = false;
-        const LRESULT result = window->class_procedure(*window, message, wparam, lparam, handled);
-        if (handled) {
-            return result;
+        if (window->class_procedure != nullptr) {
+            result = window->class_procedure(*window, message, wparam, lparam, handled);
+        }
+        if (!handled) {
+            result = text_messages(*window, message, wparam, lparam);
         }
     }
-    return text_messages(*window, message, wparam, lparam);
+    // Notifications the control sends to its parent arrive after the change.
+    flush_sends();
+    return result;
 }
 
 winctl::WindowInfo info_of(const WindowRecord& window) {

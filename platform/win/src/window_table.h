@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "win_resource_format.h"
 #include "windows.h"
 
 namespace winsvc {
@@ -21,6 +22,28 @@ struct ProgressBar {
     std::int32_t step = 10;
     std::int32_t position = 0;
     std::uint32_t steps_taken = 0;  // PBM_STEPIT messages received
+};
+
+// An item of a combo box or list box.
+struct ListItem {
+    std::u16string text;
+    ULONG_PTR data = 0;
+};
+
+// The state of the standard controls, as their messages change it.
+struct ControlState {
+    int check = BST_UNCHECKED;        // buttons
+    std::vector<ListItem> items;      // combo and list boxes
+    int selection = -1;               // combo and list boxes
+    bool dropped = false;             // combo boxes: the drop-down is open
+    std::uint32_t text_limit = 30000; // edits
+    std::int32_t selection_start = 0; // edits
+    std::int32_t selection_end = 0;
+    std::int32_t range_min = 0;       // trackbars
+    std::int32_t range_max = 100;
+    std::int32_t position = 0;
+    std::int32_t tick_frequency = 1;
+    std::int32_t page_size = 20;
 };
 
 struct WindowRecord;
@@ -51,6 +74,8 @@ struct WindowRecord {
     INT_PTR end_result = 0;
     std::vector<HWND> children;  // in creation order
     ProgressBar progress;
+    ControlState control;
+    bool needs_paint = false;  // painted (NM_CUSTOMDRAW) when the modal loop is idle
 };
 
 // Guards the table and every record's fields; never held while a procedure runs.
@@ -77,6 +102,35 @@ LRESULT progress_bar_procedure(WindowRecord& window, UINT message, WPARAM wparam
 WindowRecord* create_child(WindowRecord& parent, std::u16string_view class_name, std::u16string_view text, DWORD style,
                            DWORD ex_style, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                            std::int32_t id, HINSTANCE instance);
+
+// The messages of buttons, edits, combo boxes, list boxes and trackbars.
+LRESULT button_procedure(WindowRecord& window, UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
+LRESULT edit_procedure(WindowRecord& window, UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
+LRESULT combo_box_procedure(WindowRecord& window, UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
+LRESULT list_box_procedure(WindowRecord& window, UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
+LRESULT trackbar_procedure(WindowRecord& window, UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
+
+// A message a class procedure sends to another window once the window lock is
+// released (a control's notification to its parent). WM_NOTIFY records travel
+// with it.
+void send_after_unlock(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+void send_notify_after_unlock(const WindowRecord& control, UINT code);
+void send_command_after_unlock(const WindowRecord& control, UINT code);
+// Sends the messages queued by class procedures on this thread.
+void flush_sends();
+
+// Sends NM_CUSTOMDRAW for every control of the dialog marked for painting.
+void paint_pending(HWND dialog);
+// The live record of a dialog's control by id, or null. Expects the lock.
+WindowRecord* dialog_control(HWND dialog, int id);
+
+// Makes a dialog window from a template with its controls, invisible; null
+// with the last error set when the owner is not a window or a control's class
+// is unknown. Takes the lock.
+HWND create_dialog_windows(HINSTANCE instance, std::uint32_t template_id, const winres::DialogTemplate& dialog,
+                           HWND owner, DLGPROC dialog_proc);
+// The first control that takes the keyboard focus, for WM_INITDIALOG.
+HWND first_tab_stop(HWND dialog);
 
 // The test switch that makes CreateDialogParamW fail (takes the lock), and its
 // reset (expects the lock).
