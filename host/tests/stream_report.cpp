@@ -6,7 +6,9 @@
 // {"decodes": true, "error": "", "jobs": 2, "copies_identical": true,
 //  "first_job": {"width": 472, "rows_covered": 354, "bands": 6, "gap": false,
 //                "band_rows": [64, ...], "page_end": {"cancelled": 0, "bands": 6, "rows": 354},
-//                "job_end": true}}
+//                "job_end": true, "user_name": "...", "computer_name": "...", "document_name": "...",
+//                "printer_info": "414243..."},
+//  "frames": [["JOB ", 0, 412], ...]}
 //
 // rows_covered counts the rows of the bands when each band starts where the
 // one before it ended (gap is true otherwise). copies_identical: every job's
@@ -23,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+// The printer information's first bytes shown.
+constexpr std::size_t printer_info_shown = 16;
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -110,9 +115,25 @@ int main(int argc, char** argv) {
         } else {
             out << "null";
         }
-        out << ", \"job_end\": " << (job.job_end ? "true" : "false") << "}";
+        out << ", \"job_end\": " << (job.job_end ? "true" : "false") << ", \"user_name\": " << quoted(job.job.user_name)
+            << ", \"computer_name\": " << quoted(job.job.computer_name)
+            << ", \"document_name\": " << quoted(job.job.document_name) << ", \"printer_info\": \"";
+        if (job.page) {
+            for (std::size_t i = 0; i < job.page->printer_info.size() && i < printer_info_shown; ++i) {
+                char digits[3];
+                std::snprintf(digits, sizeof digits, "%02X", job.page->printer_info[i]);
+                out << digits;
+            }
+        }
+        out << "\"}";
     }
-    out << "}\n";
+    out << ", \"frames\": [";
+    for (std::size_t i = 0; i < decoded.frames.size(); ++i) {
+        const auto tag = engine_stream::frame_tag(decoded.frames[i].kind);
+        out << (i == 0 ? "" : ", ") << "[" << quoted(std::string(tag.begin(), tag.end())) << ", "
+            << decoded.frames[i].offset << ", " << decoded.frames[i].size << "]";
+    }
+    out << "]}\n";
     std::cout << out.str();
     return 0;
 }
