@@ -99,6 +99,7 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define ERROR_ACCESS_DENIED 5u
 #define ERROR_INVALID_HANDLE 6u
 #define ERROR_NOT_ENOUGH_MEMORY 8u
+#define ERROR_NOT_SAME_DEVICE 17u
 #define ERROR_FILE_EXISTS 80u
 #define ERROR_INVALID_PARAMETER 87u
 #define ERROR_BUFFER_OVERFLOW 111u
@@ -110,6 +111,7 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define ERROR_NEGATIVE_SEEK 131u
 #define ERROR_ALREADY_EXISTS 183u
 #define ERROR_BAD_EXE_FORMAT 193u
+#define ERROR_DIRECTORY 267u
 #define ERROR_INVALID_FLAGS 1004u
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
 #define ERROR_DLL_INIT_FAILED 1114u
@@ -164,6 +166,8 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR module_name);
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
 #define FILE_END 2
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+#define MOVEFILE_WRITE_THROUGH 0x00000008u
 
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
@@ -177,8 +181,19 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LP
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPOVERLAPPED overlapped);
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high);
+// Makes what was written through the handle durable.
+BOOL WINAPI FlushFileBuffers(HANDLE file);
 BOOL WINAPI CloseHandle(HANDLE object);
 BOOL WINAPI CopyFileW(LPCWSTR existing, LPCWSTR new_file, BOOL fail_if_exists);
+// Renames a file within its drive, replacing an existing file of the new name
+// only with MOVEFILE_REPLACE_EXISTING; the rename is atomic. Only that flag and
+// MOVEFILE_WRITE_THROUGH are offered.
+BOOL WINAPI MoveFileExW(LPCWSTR existing, LPCWSTR new_file, DWORD flags);
+// The name "<folder>\<up to 3 prefix characters><4 hex digits>.TMP" in a
+// buffer of MAX_PATH characters. With unique 0 a name not yet taken is chosen
+// and its empty file created; otherwise only the name is made. The number
+// used, or 0 on failure.
+UINT WINAPI GetTempFileNameW(LPCWSTR path_name, LPCWSTR prefix, UINT unique, LPWSTR temp_file_name);
 BOOL WINAPI DeleteFileW(LPCWSTR file_name);
 BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 DWORD WINAPI GetFileAttributesW(LPCWSTR file_name);

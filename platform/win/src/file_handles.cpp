@@ -1,5 +1,5 @@
 // Files opened by CreateFileW: reading, writing, the file pointer and size, and
-// the fault switches that make an open fail or a write fall short.
+// the fault switches that make an open fail or a read or write fall short.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +37,7 @@ struct FileFaults {
     std::mutex mutex;
     std::map<std::u16string, DWORD> failing_opens;  // by folded full path
     std::optional<std::uint64_t> write_budget;
+    std::optional<std::uint64_t> read_budget;
 };
 
 FileFaults& faults() {
@@ -62,6 +63,26 @@ DWORD take_write_allowance(DWORD wanted) {
     const DWORD allowed = *f.write_budget < wanted ? static_cast<DWORD>(*f.write_budget) : wanted;
     *f.write_budget -= allowed;
     return allowed;
+}
+
+// How much of a read the budget allows, and the budget spent.
+DWORD take_read_allowance(DWORD wanted) {
+    FileFaults& f = faults();
+    std::lock_guard lock(f.mutex);
+    if (!f.read_budget) {
+        return wanted;
+    }
+    const DWORD allowed = *f.read_budget < wanted ? static_cast<DWORD>(*f.read_budget) : wanted;
+    *f.read_budget -= allowed;
+    return allowed;
+}
+
+void give_back_read_allowance(DWORD unused) {
+    FileFaults& f = faults();
+    std::lock_guard lock(f.mutex);
+    if (f.read_budget) {
+        *f.read_budget += unused;
+    }
 }
 
 void give_back_write_allowance(DWORD unused) {
@@ -113,6 +134,7 @@ void reset_file_faults() {
     std::lock_guard lock(f.mutex);
     f.failing_opens.clear();
     f.write_budget.reset();
+    f.read_budget.reset();
 }
 
 }  // namespace winsvc
@@ -130,6 +152,12 @@ void set_write_budget(std::optional<std::uint64_t> bytes) {
     winsvc::FileFaults& f = winsvc::faults();
     std::lock_guard lock(f.mutex);
     f.write_budget = bytes;
+}
+
+void set_read_budget(std::optional<std::uint64_t> bytes) {
+    winsvc::FileFaults& f = winsvc::faults();
+    std::lock_guard lock(f.mutex);
+    f.read_budget = bytes;
 }
 
 std::size_t open_file_count() { return winsvc::count_objects(winsvc::ObjectKind::file); }
@@ -222,13 +250,15 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LP
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    const DWORD allowed = winsvc::take_read_allowance(to_read);
     DWORD done = 0;
-    while (done < to_read) {
-        const ssize_t n = ::read(object->fd(), static_cast<char*>(buffer) + done, to_read - done);
+    while (done < allowed) {
+        const ssize_t n = ::read(object->fd(), static_cast<char*>(buffer) + done, allowed - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
+            winsvc::give_back_read_allowance(allowed - done);
             SetLastError(winsvc::error_of_errno(errno));
             return FALSE;
         }
@@ -237,6 +267,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LP
         }
         done += static_cast<DWORD>(n);
     }
+    winsvc::give_back_read_allowance(allowed - done);
     if (read != nullptr) {
         *read = done;
     }
@@ -349,6 +380,22 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
         SetLastError(NO_ERROR);
     }
     return low;
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE file) {
+    const auto object = winsvc::file_of(file);
+    if (object == nullptr) {
+        return FALSE;
+    }
+    if (!object->can_write()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::fsync(object->fd()) != 0) {
+        SetLastError(winsvc::error_of_errno(errno));
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL WINAPI CloseHandle(HANDLE object) {

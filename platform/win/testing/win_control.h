@@ -63,12 +63,16 @@ LoadCounts load_counts(std::u16string_view windows_path);
 std::string last_loader_message();
 
 // ---------------------------------------------------------------- files
-// The next CreateFileW, CopyFileW (either file) or _wfopen of this path fails
-// with the given error.
+// The next CreateFileW, CopyFileW or MoveFileExW (either file) or _wfopen of
+// this path fails with the given error.
 void fail_next_create_file(std::u16string_view windows_path, DWORD error = ERROR_ACCESS_DENIED);
 // From now on WriteFile writes at most this many bytes in all, then fails with
 // ERROR_DISK_FULL after a short write; nullopt lifts the limit.
 void set_write_budget(std::optional<std::uint64_t> bytes);
+// From now on ReadFile delivers at most this many bytes in all and then reports
+// the end of the file, as when a file shrinks while it is read; nullopt lifts
+// the limit.
+void set_read_budget(std::optional<std::uint64_t> bytes);
 // File handles that CreateFileW opened and CloseHandle has not closed.
 std::size_t open_file_count();
 // The folder GetTempPathW answers (a backslash is added when missing); it is

@@ -145,6 +145,34 @@ TEST_F(FileTest, AWriteBudgetMakesWritesFallShort) {
     EXPECT_EQ(read_file("C/out.bin"), "0123abc");
 }
 
+TEST_F(FileTest, AReadBudgetEndsTheFileEarly) {
+    write_file("C/in.txt", "0123456789");
+    HANDLE file = open(u"C:\\in.txt", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    winctl::set_read_budget(4);
+    char buffer[16] = {};
+    DWORD read = 99;
+    EXPECT_TRUE(ReadFile(file, buffer, 3, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "012");
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "3");
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(read, 0u);
+    winctl::set_read_budget(std::nullopt);
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "456789");
+
+    // Bytes the file did not have stay in the budget.
+    winctl::set_read_budget(12);
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(read, 10u);
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "01");
+    CloseHandle(file);
+}
+
 TEST_F(FileTest, CopiesAndDeletesFiles) {
     write_file("C/Data/a.txt", "content");
     write_file("C/Data/b.txt", "other");
