@@ -65,6 +65,12 @@ public:
     // colour table, a fresh page image, the engine-library check, the paper of
     // the page and the colour-substitution indexes (page_start.cpp).
     void begin_picture(HT_Document_Info* info) override;
+    // Sends the page: converts the page image row by row into bands for the
+    // printer engine, forwards the engine's data stream to the output
+    // channel, re-sends it for copies 2 to N from the copy file, shows the
+    // progress in the spool-status window and frees the page image; failures
+    // throw HT_Error 104 (page_output.cpp).
+    void end_picture() override;
 
     // Colour system, device palette, output colour table and the image action
     // of the colour system (palette.cpp).
@@ -73,6 +79,11 @@ public:
     virtual std::int32_t check_cancelled();
     // Makes `device` the one that receives the engine's output.
     virtual void set_current_device(RASTER_Driver* device);
+    // Writes engine output to the output channel: 0 when written whole or
+    // when output already failed on this page (nothing is written then); 1
+    // when this write fell short, which the plot-progress object is told and
+    // which drops the page's later writes (engine_output.cpp).
+    virtual std::int32_t write_output(const std::uint8_t* bytes, std::int32_t count);
 
     // The paper of the page, read at every page start (paper_selection.cpp):
     // m_is_color from the colour value of the current res/colour/memory setting.

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "configuration/engine_folder.h"
+#include "output/engine_output.h"
 #include "page/paper_tables.h"
 #include "raster.h"
 
@@ -399,8 +400,7 @@ void RASTER_Driver::fill_module_record(Engine_Module_Record& module) {
     module.second_companion_path = g_companion_paths[1];
     module.companion_list = g_companion_list;
     module.version = 1;
-    // The output callback is page output's own; it links it into the record.
-    module.output_callback = nullptr;
+    module.output_callback = engine_output_callback;
     module.reserved_28 = 0;
 }
 

@@ -1,6 +1,8 @@
 // The exports of the printer-engine library. Each call is recorded with deep
 // copies of its records, answers a scripted code when the script has one for
-// it, and is otherwise handed to the library's one print job.
+// it, and is otherwise handed to the library's one print job. A variant of the
+// library is built without one export (ENGINE_OMIT_<name>), as an incomplete
+// library would be.
 #include <dlfcn.h>
 
 #include <type_traits>
@@ -66,6 +68,7 @@ __attribute__((destructor)) void note_unload() {
 
 }  // namespace
 
+#ifndef ENGINE_OMIT_InitJob
 ENGINE_EXPORT std::int32_t InitJob(Engine_Handle* handle, const Engine_Job_Record* job,
                                    const Engine_Module_Record* module) {
     Call_Scope scope(Export::init_job, nullptr);
@@ -80,6 +83,10 @@ ENGINE_EXPORT std::int32_t InitJob(Engine_Handle* handle, const Engine_Job_Recor
     return scope.finish(answer);
 }
 
+static_assert(std::is_same_v<decltype(&InitJob), Engine_InitJob_Proc>);
+#endif
+
+#ifndef ENGINE_OMIT_InitPage
 ENGINE_EXPORT std::int32_t InitPage(Engine_Handle handle, const Engine_Page_Record* page) {
     Call_Scope scope(Export::init_page, handle);
     scope.call().init_page = engine_module::copy_page_record(page);
@@ -89,6 +96,10 @@ ENGINE_EXPORT std::int32_t InitPage(Engine_Handle handle, const Engine_Page_Reco
     return scope.finish(g_print_job.init_page(handle, page, *scope.call().init_page));
 }
 
+static_assert(std::is_same_v<decltype(&InitPage), Engine_InitPage_Proc>);
+#endif
+
+#ifndef ENGINE_OMIT_BandOut
 ENGINE_EXPORT std::int32_t BandOut(Engine_Handle handle, const Engine_Rect* band, const Engine_Bits* bits,
                                    const void* reserved, const Engine_Rect* page,
                                    const Engine_Band_Reserved* trailer) {
@@ -109,6 +120,10 @@ ENGINE_EXPORT std::int32_t BandOut(Engine_Handle handle, const Engine_Rect* band
     return scope.finish(g_print_job.band_out(handle, band, bits, reserved, page, trailer, pixels));
 }
 
+static_assert(std::is_same_v<decltype(&BandOut), Engine_BandOut_Proc>);
+#endif
+
+#ifndef ENGINE_OMIT_TerminatePage
 ENGINE_EXPORT std::int32_t TerminatePage(Engine_Handle handle) {
     Call_Scope scope(Export::terminate_page, handle);
     if (scope.scripted()) {
@@ -117,6 +132,10 @@ ENGINE_EXPORT std::int32_t TerminatePage(Engine_Handle handle) {
     return scope.finish(g_print_job.unsupported(handle));
 }
 
+static_assert(std::is_same_v<decltype(&TerminatePage), Engine_TerminatePage_Proc>);
+#endif
+
+#ifndef ENGINE_OMIT_ResetJob
 ENGINE_EXPORT std::int32_t ResetJob(Engine_Handle handle) {
     Call_Scope scope(Export::reset_job, handle);
     if (scope.scripted()) {
@@ -125,6 +144,10 @@ ENGINE_EXPORT std::int32_t ResetJob(Engine_Handle handle) {
     return scope.finish(g_print_job.unsupported(handle));
 }
 
+static_assert(std::is_same_v<decltype(&ResetJob), Engine_ResetJob_Proc>);
+#endif
+
+#ifndef ENGINE_OMIT_TerminatePageEx
 ENGINE_EXPORT std::int32_t TerminatePageEx(Engine_Handle handle, const Engine_Page_End* end) {
     Call_Scope scope(Export::terminate_page_ex, handle);
     scope.call().terminate_page_ex = engine_module::copy_page_end(end);
@@ -134,6 +157,10 @@ ENGINE_EXPORT std::int32_t TerminatePageEx(Engine_Handle handle, const Engine_Pa
     return scope.finish(g_print_job.terminate_page_ex(handle, end));
 }
 
+static_assert(std::is_same_v<decltype(&TerminatePageEx), Engine_TerminatePageEx_Proc>);
+#endif
+
+#ifndef ENGINE_OMIT_DestroyJob
 ENGINE_EXPORT std::int32_t DestroyJob(Engine_Handle handle) {
     Call_Scope scope(Export::destroy_job, handle);
     if (scope.scripted()) {
@@ -142,10 +169,5 @@ ENGINE_EXPORT std::int32_t DestroyJob(Engine_Handle handle) {
     return scope.finish(g_print_job.destroy_job(handle));
 }
 
-static_assert(std::is_same_v<decltype(&InitJob), Engine_InitJob_Proc>);
-static_assert(std::is_same_v<decltype(&InitPage), Engine_InitPage_Proc>);
-static_assert(std::is_same_v<decltype(&BandOut), Engine_BandOut_Proc>);
-static_assert(std::is_same_v<decltype(&TerminatePage), Engine_TerminatePage_Proc>);
-static_assert(std::is_same_v<decltype(&ResetJob), Engine_ResetJob_Proc>);
-static_assert(std::is_same_v<decltype(&TerminatePageEx), Engine_TerminatePageEx_Proc>);
 static_assert(std::is_same_v<decltype(&DestroyJob), Engine_DestroyJob_Proc>);
+#endif

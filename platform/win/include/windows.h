@@ -169,6 +169,16 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR module_name);
 #define MOVEFILE_REPLACE_EXISTING 0x00000001u
 #define MOVEFILE_WRITE_THROUGH 0x00000008u
 
+// A signed 64-bit value, also reachable as its low and high halves.
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    std::int64_t QuadPart;
+};
+using PLARGE_INTEGER = LARGE_INTEGER*;
+
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 struct OVERLAPPED;
@@ -180,6 +190,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPS
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED overlapped);
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPOVERLAPPED overlapped);
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method);
+// Moves the file pointer by a signed 64-bit distance; the new position goes to
+// `new_position` when it is not null.
+BOOL WINAPI SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER new_position, DWORD method);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high);
 // Makes what was written through the handle durable.
 BOOL WINAPI FlushFileBuffers(HANDLE file);

@@ -1,10 +1,11 @@
 // Files opened by CreateFileW: reading, writing, the file pointer and size, and
-// the fault switches that make an open fail or a read or write fall short.
+// the fault switches that make an open fail or a write or read fall short.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -20,24 +21,35 @@ namespace {
 
 class FileObject : public KernelObject {
 public:
-    FileObject(int fd, bool can_read, bool can_write)
-        : KernelObject(ObjectKind::file), m_fd(fd), m_can_read(can_read), m_can_write(can_write) {}
+    FileObject(int fd, bool can_read, bool can_write, std::u16string key)
+        : KernelObject(ObjectKind::file),
+          m_fd(fd),
+          m_can_read(can_read),
+          m_can_write(can_write),
+          m_key(std::move(key)) {}
     ~FileObject() override { ::close(m_fd); }
     int fd() const { return m_fd; }
     bool can_read() const { return m_can_read; }
     bool can_write() const { return m_can_write; }
+    // The file's full path, folded: the key of its fault switches.
+    const std::u16string& key() const { return m_key; }
 
 private:
     int m_fd;
     bool m_can_read;
     bool m_can_write;
+    std::u16string m_key;
 };
+
+using TransferLimits = std::map<std::u16string, std::uint64_t>;
 
 struct FileFaults {
     std::mutex mutex;
     std::map<std::u16string, DWORD> failing_opens;  // by folded full path
-    std::optional<std::uint64_t> write_budget;
+    std::optional<std::uint64_t> write_budget;  // all files together
     std::optional<std::uint64_t> read_budget;
+    TransferLimits write_limits;  // by folded full path
+    TransferLimits read_limits;
 };
 
 FileFaults& faults() {
@@ -53,43 +65,74 @@ std::u16string folded(std::u16string_view text) {
     return key;
 }
 
-// How much of a write the budget allows, and the budget spent.
-DWORD take_write_allowance(DWORD wanted) {
+DWORD at_most(DWORD wanted, std::uint64_t limit) { return limit < wanted ? static_cast<DWORD>(limit) : wanted; }
+
+// How much of a write to `file` the budget and the file's limit allow, and
+// both spent.
+DWORD take_write_allowance(const std::u16string& file, DWORD wanted) {
     FileFaults& f = faults();
     std::lock_guard lock(f.mutex);
-    if (!f.write_budget) {
-        return wanted;
+    DWORD allowed = f.write_budget ? at_most(wanted, *f.write_budget) : wanted;
+    const auto limit = f.write_limits.find(file);
+    if (limit != f.write_limits.end()) {
+        allowed = at_most(allowed, limit->second);
+        limit->second -= allowed;
     }
-    const DWORD allowed = *f.write_budget < wanted ? static_cast<DWORD>(*f.write_budget) : wanted;
-    *f.write_budget -= allowed;
+    if (f.write_budget) {
+        *f.write_budget -= allowed;
+    }
     return allowed;
 }
 
-// How much of a read the budget allows, and the budget spent.
-DWORD take_read_allowance(DWORD wanted) {
+void give_back_write_allowance(const std::u16string& file, DWORD unused) {
     FileFaults& f = faults();
     std::lock_guard lock(f.mutex);
-    if (!f.read_budget) {
-        return wanted;
+    if (f.write_budget) {
+        *f.write_budget += unused;
     }
-    const DWORD allowed = *f.read_budget < wanted ? static_cast<DWORD>(*f.read_budget) : wanted;
-    *f.read_budget -= allowed;
+    const auto limit = f.write_limits.find(file);
+    if (limit != f.write_limits.end()) {
+        limit->second += unused;
+    }
+}
+
+// How much of a read of `file` the budget and the file's limit allow, and
+// both spent.
+DWORD take_read_allowance(const std::u16string& file, DWORD wanted) {
+    FileFaults& f = faults();
+    std::lock_guard lock(f.mutex);
+    DWORD allowed = f.read_budget ? at_most(wanted, *f.read_budget) : wanted;
+    const auto limit = f.read_limits.find(file);
+    if (limit != f.read_limits.end()) {
+        allowed = at_most(allowed, limit->second);
+        limit->second -= allowed;
+    }
+    if (f.read_budget) {
+        *f.read_budget -= allowed;
+    }
     return allowed;
 }
 
-void give_back_read_allowance(DWORD unused) {
+void give_back_read_allowance(const std::u16string& file, DWORD unused) {
     FileFaults& f = faults();
     std::lock_guard lock(f.mutex);
     if (f.read_budget) {
         *f.read_budget += unused;
     }
+    const auto limit = f.read_limits.find(file);
+    if (limit != f.read_limits.end()) {
+        limit->second += unused;
+    }
 }
 
-void give_back_write_allowance(DWORD unused) {
-    FileFaults& f = faults();
-    std::lock_guard lock(f.mutex);
-    if (f.write_budget) {
-        *f.write_budget += unused;
+// Sets or lifts the limit of one file.
+void set_limit(TransferLimits& limits, std::u16string_view windows_path, std::optional<std::uint64_t> bytes) {
+    const std::optional<std::u16string> full = full_windows_path(windows_path);
+    const std::u16string key = folded(full ? *full : windows_path);
+    if (bytes) {
+        limits[key] = *bytes;
+    } else {
+        limits.erase(key);
     }
 }
 
@@ -115,6 +158,41 @@ std::shared_ptr<FileObject> file_of(HANDLE handle) {
     return file;
 }
 
+// Moves the file pointer by `move` from the start, the current position or the
+// end; the new position, or none (with the error set) when the method is
+// unknown or the position would be negative.
+std::optional<std::uint64_t> move_file_pointer(const FileObject& object, std::int64_t move, DWORD method) {
+    int whence = SEEK_SET;
+    switch (method) {
+    case FILE_BEGIN:
+        break;
+    case FILE_CURRENT:
+        whence = SEEK_CUR;
+        break;
+    case FILE_END:
+        whence = SEEK_END;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return std::nullopt;
+    }
+    const off_t base = whence == SEEK_SET ? 0 : ::lseek(object.fd(), 0, whence);
+    if (base < 0 || (move < 0 && static_cast<std::int64_t>(base) < -move)) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return std::nullopt;
+    }
+    if (move > 0 && static_cast<std::int64_t>(base) > std::numeric_limits<std::int64_t>::max() - move) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return std::nullopt;
+    }
+    const off_t position = ::lseek(object.fd(), static_cast<off_t>(base + move), SEEK_SET);
+    if (position < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(position);
+}
+
 }  // namespace
 
 std::optional<DWORD> take_open_fault(std::u16string_view full_path) {
@@ -135,6 +213,8 @@ void reset_file_faults() {
     f.failing_opens.clear();
     f.write_budget.reset();
     f.read_budget.reset();
+    f.write_limits.clear();
+    f.read_limits.clear();
 }
 
 }  // namespace winsvc
@@ -158,6 +238,18 @@ void set_read_budget(std::optional<std::uint64_t> bytes) {
     winsvc::FileFaults& f = winsvc::faults();
     std::lock_guard lock(f.mutex);
     f.read_budget = bytes;
+}
+
+void limit_file_writes(std::u16string_view windows_path, std::optional<std::uint64_t> bytes) {
+    winsvc::FileFaults& f = winsvc::faults();
+    std::lock_guard lock(f.mutex);
+    winsvc::set_limit(f.write_limits, windows_path, bytes);
+}
+
+void limit_file_reads(std::u16string_view windows_path, std::optional<std::uint64_t> bytes) {
+    winsvc::FileFaults& f = winsvc::faults();
+    std::lock_guard lock(f.mutex);
+    winsvc::set_limit(f.read_limits, windows_path, bytes);
 }
 
 std::size_t open_file_count() { return winsvc::count_objects(winsvc::ObjectKind::file); }
@@ -227,7 +319,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPS
         SetLastError(winsvc::error_of_errno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE handle = winsvc::add_object(std::make_shared<winsvc::FileObject>(fd, can_read, can_write));
+    HANDLE handle = winsvc::add_object(
+        std::make_shared<winsvc::FileObject>(fd, can_read, can_write, winsvc::folded(path.windows_path)));
     // The documented success codes: an existing file was opened or replaced.
     const bool reports_existing = creation == CREATE_ALWAYS || creation == OPEN_ALWAYS;
     SetLastError(reports_existing && exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -250,7 +343,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LP
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    const DWORD allowed = winsvc::take_read_allowance(to_read);
+    const DWORD allowed = winsvc::take_read_allowance(object->key(), to_read);
     DWORD done = 0;
     while (done < allowed) {
         const ssize_t n = ::read(object->fd(), static_cast<char*>(buffer) + done, allowed - done);
@@ -258,7 +351,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LP
             continue;
         }
         if (n < 0) {
-            winsvc::give_back_read_allowance(allowed - done);
+            winsvc::give_back_read_allowance(object->key(), allowed - done);
             SetLastError(winsvc::error_of_errno(errno));
             return FALSE;
         }
@@ -267,7 +360,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LP
         }
         done += static_cast<DWORD>(n);
     }
-    winsvc::give_back_read_allowance(allowed - done);
+    winsvc::give_back_read_allowance(object->key(), allowed - done);
     if (read != nullptr) {
         *read = done;
     }
@@ -290,7 +383,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD writt
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    const DWORD allowed = winsvc::take_write_allowance(to_write);
+    const DWORD allowed = winsvc::take_write_allowance(object->key(), to_write);
     DWORD done = 0;
     while (done < allowed) {
         const ssize_t n = ::write(object->fd(), static_cast<const char*>(buffer) + done, allowed - done);
@@ -298,7 +391,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD writt
             continue;
         }
         if (n <= 0) {
-            winsvc::give_back_write_allowance(allowed - done);
+            winsvc::give_back_write_allowance(object->key(), allowed - done);
             if (written != nullptr) {
                 *written = done;
             }
@@ -330,39 +423,33 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWO
             static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distance_high)) << 32) |
                                       static_cast<std::uint32_t>(distance));
     }
-    int whence = SEEK_SET;
-    switch (method) {
-    case FILE_BEGIN:
-        break;
-    case FILE_CURRENT:
-        whence = SEEK_CUR;
-        break;
-    case FILE_END:
-        whence = SEEK_END;
-        break;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
+    const std::optional<std::uint64_t> position = winsvc::move_file_pointer(*object, move, method);
+    if (!position) {
         return INVALID_SET_FILE_POINTER;
     }
-    const off_t base = whence == SEEK_SET ? 0 : ::lseek(object->fd(), 0, whence);
-    if (base < 0 || static_cast<std::int64_t>(base) + move < 0) {
-        SetLastError(ERROR_NEGATIVE_SEEK);
-        return INVALID_SET_FILE_POINTER;
-    }
-    const off_t position = ::lseek(object->fd(), static_cast<off_t>(base + move), SEEK_SET);
-    if (position < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    const auto position64 = static_cast<std::uint64_t>(position);
     if (distance_high != nullptr) {
-        *distance_high = static_cast<LONG>(position64 >> 32);
+        *distance_high = static_cast<LONG>(*position >> 32);
     }
-    const auto low = static_cast<DWORD>(position64 & 0xFFFFFFFFu);
+    const auto low = static_cast<DWORD>(*position & 0xFFFFFFFFu);
     if (low == INVALID_SET_FILE_POINTER) {
         SetLastError(NO_ERROR);  // a valid position whose low part looks like the failure value
     }
     return low;
+}
+
+BOOL WINAPI SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER new_position, DWORD method) {
+    const auto object = winsvc::file_of(file);
+    if (object == nullptr) {
+        return FALSE;
+    }
+    const std::optional<std::uint64_t> position = winsvc::move_file_pointer(*object, distance.QuadPart, method);
+    if (!position) {
+        return FALSE;
+    }
+    if (new_position != nullptr) {
+        new_position->QuadPart = static_cast<std::int64_t>(*position);
+    }
+    return TRUE;
 }
 
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
@@ -382,6 +469,15 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
     return low;
 }
 
+BOOL WINAPI CloseHandle(HANDLE object) {
+    if (!winsvc::remove_object(object, winsvc::ObjectKind::file)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+}
+
 BOOL WINAPI FlushFileBuffers(HANDLE file) {
     const auto object = winsvc::file_of(file);
     if (object == nullptr) {
@@ -396,13 +492,4 @@ BOOL WINAPI FlushFileBuffers(HANDLE file) {
         return FALSE;
     }
     return TRUE;
-}
-
-BOOL WINAPI CloseHandle(HANDLE object) {
-    if (!winsvc::remove_object(object, winsvc::ObjectKind::file)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    return TRUE;
-}
 }

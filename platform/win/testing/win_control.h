@@ -73,6 +73,11 @@ void set_write_budget(std::optional<std::uint64_t> bytes);
 // the end of the file, as when a file shrinks while it is read; nullopt lifts
 // the limit.
 void set_read_budget(std::optional<std::uint64_t> bytes);
+// From now on the handles opened on this file write (read) at most this many
+// bytes in all; a write then falls short with ERROR_DISK_FULL, a read answers
+// TRUE with fewer bytes than asked. nullopt lifts the limit of the file.
+void limit_file_writes(std::u16string_view windows_path, std::optional<std::uint64_t> bytes);
+void limit_file_reads(std::u16string_view windows_path, std::optional<std::uint64_t> bytes);
 // File handles that CreateFileW opened and CloseHandle has not closed.
 std::size_t open_file_count();
 // The folder GetTempPathW answers (a backslash is added when missing); it is

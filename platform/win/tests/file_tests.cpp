@@ -173,6 +173,75 @@ TEST_F(FileTest, AReadBudgetEndsTheFileEarly) {
     CloseHandle(file);
 }
 
+TEST_F(FileTest, OneFilesWritesAndReadsCanBeMadeToFallShort) {
+    write_file("C/other.bin", "");
+    HANDLE file = open(u"C:\\out.bin", GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE other = open(u"C:\\other.bin", GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    winctl::limit_file_writes(u"c:\\OUT.bin", 6);
+    DWORD written = 99;
+    EXPECT_TRUE(WriteFile(file, "0123", 4, &written, nullptr));
+    EXPECT_FALSE(WriteFile(file, "4567", 4, &written, nullptr));
+    EXPECT_EQ(written, 2u);
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_TRUE(WriteFile(other, "whole", 5, &written, nullptr));  // another file writes on
+    EXPECT_EQ(written, 5u);
+    winctl::limit_file_writes(u"C:\\out.bin", std::nullopt);
+    EXPECT_TRUE(WriteFile(file, "89", 2, &written, nullptr));
+
+    // Reads: the limit counts the bytes delivered, and what the end of the
+    // file leaves unread stays in it.
+    winctl::limit_file_reads(u"C:\\out.bin", 7);
+    ASSERT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+    char buffer[16] = {};
+    DWORD read = 99;
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "4589");
+    ASSERT_EQ(SetFilePointer(file, 0, nullptr, FILE_BEGIN), 0u);
+    EXPECT_TRUE(ReadFile(file, buffer, 5, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "012");  // 3 of the 7 bytes were left
+    EXPECT_TRUE(ReadFile(file, buffer, 5, &read, nullptr));
+    EXPECT_EQ(read, 0u);
+    winctl::reset();
+    winctl::set_sandbox_root(root().string());
+    EXPECT_TRUE(ReadFile(file, buffer, 5, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "34589");
+    CloseHandle(file);
+    CloseHandle(other);
+}
+
+TEST_F(FileTest, TheFilePointerMovesBy64BitDistances) {
+    HANDLE file = open(u"C:\\big.bin", GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER distance{};
+    distance.QuadPart = 6442450944;  // 6 GiB: a sparse file
+    LARGE_INTEGER position{};
+    ASSERT_TRUE(SetFilePointerEx(file, distance, &position, FILE_BEGIN));
+    EXPECT_EQ(position.QuadPart, 6442450944);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "end", 3, &written, nullptr));
+    distance.QuadPart = -3;
+    ASSERT_TRUE(SetFilePointerEx(file, distance, &position, FILE_END));
+    EXPECT_EQ(position.QuadPart, 6442450944);
+    EXPECT_EQ(position.u.LowPart, 0x80000000u);
+    EXPECT_EQ(position.u.HighPart, 1);
+    char buffer[4] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(file, buffer, 3, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "end");
+    distance.QuadPart = -6442450948;
+    EXPECT_FALSE(SetFilePointerEx(file, distance, &position, FILE_CURRENT));
+    EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+    distance.QuadPart = 0;
+    EXPECT_FALSE(SetFilePointerEx(file, distance, nullptr, 7));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    CloseHandle(file);
+    EXPECT_FALSE(SetFilePointerEx(file, distance, nullptr, FILE_BEGIN));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    std::filesystem::remove(at("C/big.bin"));
+}
+
 TEST_F(FileTest, CopiesAndDeletesFiles) {
     write_file("C/Data/a.txt", "content");
     write_file("C/Data/b.txt", "other");

@@ -3,6 +3,7 @@
 // helpers, and the bounds on what the configuration supplies.
 #include <engine_api.h>
 #include "configuration/engine_folder.h"
+#include "output/engine_output.h"
 #include "output/engine_records.h"
 #include "page/paper_tables.h"
 #include "raster.h"
@@ -400,6 +401,7 @@ TEST_F(Engine_Records, ModuleRecordNamesTheCompanionsInTheEngineFolder) {
         EXPECT_EQ(std::string(module.companion_list[0]), color4 != 0 ? folder + prefix + "LA62M.DLL" : folder);
         EXPECT_EQ(module.companion_list[1], nullptr);
         EXPECT_EQ(module.version, 1);
+        EXPECT_EQ(module.output_callback, &engine_output_callback);
     }
 }
 
