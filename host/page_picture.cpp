@@ -19,8 +19,11 @@ constexpr std::int64_t max_picture_pixels = 200000000;
 }  // namespace
 
 bool write_page_picture(std::span<const std::uint8_t> stream, const std::string& path, std::string& error) {
+    // The first job is what counts: a cancel during the copies sends a job's
+    // end once more after it, which does not decode as a job of its own.
     const engine_stream::Decoded_Stream decoded = engine_stream::decode(stream);
-    if (!decoded.ok()) {
+    const bool first_job_whole = !decoded.jobs.empty() && decoded.jobs.front().job_end.has_value();
+    if (!decoded.ok() && !first_job_whole) {
         error = "the stream does not decode: " + decoded.error + " at byte " + std::to_string(decoded.error_offset);
         return false;
     }

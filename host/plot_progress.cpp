@@ -48,7 +48,7 @@ Terminal_Progress::Bars Terminal_Progress::read_bars() const {
 void Terminal_Progress::show(const Bars& bars, bool final_line) {
     const std::int32_t rows_percent = bars.rows_high > 0 ? bars.rows * percent / bars.rows_high : percent;
     const std::int32_t mark = m_copy * (percent + 1) + (m_redraw ? rows_percent : rows_percent * quarters / percent);
-    if (mark == m_last_shown && !final_line) return;
+    if (mark == m_last_shown && !(final_line && m_redraw)) return;
     m_last_shown = mark;
     if (m_redraw) m_out << '\r';
     m_out << "  page " << m_page << ", copy " << m_copy << ": rows " << bars.rows << " of " << bars.rows_high << " ("

@@ -104,11 +104,24 @@ void print_new_message_boxes(std::size_t& shown) {
     }
 }
 
-// What the plot gave: the bytes the output channel took for each page.
+// What the plot gave: the bytes the output channel took for each page begun
+// (a page that failed keeps what was sent before the failure), and how many
+// pages were sent whole.
 struct Plot_Outcome {
     std::vector<std::vector<std::uint8_t>> page_streams;
+    std::size_t pages_sent = 0;
     bool host_error = false;
 };
+
+// The bytes of the output channel's jobs from `first_job` on.
+std::vector<std::uint8_t> stream_since(std::size_t first_job) {
+    std::vector<std::uint8_t> stream;
+    const auto jobs = hostctl::output_jobs();
+    for (std::size_t job = first_job; job < jobs.size(); ++job) {
+        stream.insert(stream.end(), jobs[job].bytes.begin(), jobs[job].bytes.end());
+    }
+    return stream;
+}
 
 // Runs the host protocol on a loaded plug-in.
 Plot_Outcome plot_with(HMODULE module, const plot::Plot_File& plot, Terminal_Progress& progress) {
@@ -123,34 +136,30 @@ Plot_Outcome plot_with(HMODULE module, const plot::Plot_File& plot, Terminal_Pro
     const std::unique_ptr<HT_Std_Plotter_Definition> definition(build_definition(plot, &progress));
     std::unique_ptr<HT_Plotter_Device_Data> device;
     std::size_t boxes_shown = winctl::message_boxes().size();
+    std::ostringstream notes;
+    std::optional<std::size_t> page_first_job;  // set while a page is under way
     try {
         device.reset(create());
         device->set_error_handler(HT_Smart_Pointer<HT_Error_Handler>(new HT_Error_Handler));
         device->set_plotter_definition(definition.get());
         device->establish_configuration();
 
-        std::ostringstream notes;
         Host_Renderer renderer(*device, plot, notes);
         const std::u16string document = winctl::u16(plot.document_path);
         for (std::size_t page = 0; page < plot.pages.size(); ++page) {
+            page_first_job = hostctl::output_jobs().size();
             HT_Document_Info info(document.c_str());
             device->begin_picture(&info);
             for (const plot::Drawing_Call& call : plot.pages[page].calls) renderer.draw(call);
 
-            const std::size_t jobs_before = hostctl::output_jobs().size();
             progress.page_started(static_cast<std::int32_t>(page + 1));
             device->end_picture();
             progress.page_ended();
-            std::vector<std::uint8_t> stream;
-            const auto jobs = hostctl::output_jobs();
-            for (std::size_t job = jobs_before; job < jobs.size(); ++job) {
-                stream.insert(stream.end(), jobs[job].bytes.begin(), jobs[job].bytes.end());
-            }
-            outcome.page_streams.push_back(std::move(stream));
+            outcome.page_streams.push_back(stream_since(*page_first_job));
+            page_first_job.reset();
+            ++outcome.pages_sent;
             print_new_message_boxes(boxes_shown);
         }
-        std::istringstream lines(notes.str());
-        for (std::string line; std::getline(lines, line);) std::cout << "  note: " << line << "\n";
     } catch (const HT_Exception& error) {
         progress.page_ended();
         print_new_message_boxes(boxes_shown);
@@ -162,6 +171,9 @@ Plot_Outcome plot_with(HMODULE module, const plot::Plot_File& plot, Terminal_Pro
         std::cout << "  the plot failed: " << error.what() << "\n";
         outcome.host_error = true;
     }
+    if (page_first_job) outcome.page_streams.push_back(stream_since(*page_first_job));
+    std::istringstream lines(notes.str());
+    for (std::string line; std::getline(lines, line);) std::cout << "  note: " << line << "\n";
     device.reset();
     return outcome;
 }
@@ -222,7 +234,7 @@ int run_plot_command(const Plot_Command& command, int host_version) {
         std::cout << "  cannot write " << output << "\n";
         return plot_failed;
     }
-    std::cout << "  " << outcome.page_streams.size() << " of " << plot.pages.size() << " page(s) sent, " << written
+    std::cout << "  " << outcome.pages_sent << " of " << plot.pages.size() << " page(s) sent, " << written
               << " bytes written to " << output << "\n";
     if (progress.cancelled()) std::cout << "  the plot was cancelled at " << progress.cancel_place() << "\n";
     if (progress.output_failures() > 0) {

@@ -123,9 +123,11 @@ def small_pages():
 
     index = Plot("small_index", load(PLOTS, "small_index.json"))
     index.expect_whole_page(SMALL_WIDTH, SMALL_ROWS)
-    # Red image pixels take green's index; the output table turns red vectors green.
-    index.expect_pixels({(15, 290): BLUE, (35, 290): YELLOW, (55, 290): GREEN, (200, 250): GREEN,
-                         (210, 250): BLACK, (5, 5): WHITE})
+    # Red's swap colour is not in the output table, so red's entry becomes it:
+    # red image pixels and red vectors alike. Yellow's swap colour green is in
+    # the table: yellow image pixels take green's index, yellow vectors stay.
+    index.expect_pixels({(15, 290): BLUE, (35, 290): GREEN, (55, 290): (128, 64, 0), (200, 250): (128, 64, 0),
+                         (220, 250): YELLOW, (210, 250): BLACK, (5, 5): WHITE})
 
     bitonal = Plot("small_bitonal", load(PLOTS, "small_bitonal.json"))
     bitonal.expect_whole_page(SMALL_WIDTH, SMALL_ROWS)
