@@ -47,7 +47,9 @@ std::vector<Plugin_File> plugins_for_host(int host_version) {
     if (linux_folder.empty()) {
         return plugins;
     }
-    const std::u16string suffix = u"_" + winctl::u16(std::to_string(host_version)) + u".hdi";
+    std::u16string suffix = u"_";
+    suffix += winctl::u16(std::to_string(host_version));
+    suffix += u".hdi";
     for (const auto& entry : std::filesystem::directory_iterator(linux_folder)) {
         const std::u16string name = winctl::u16(entry.path().filename().string());
         if (!entry.is_regular_file() || !ends_with_no_case(name, suffix)) {

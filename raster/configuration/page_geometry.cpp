@@ -3,16 +3,15 @@
 // that depend on them, and the per-resolution settings of the page.
 #include "configuration/page_geometry.h"
 
-#include <resource_ids.h>
-
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
-#include "common/driver_errors.h"
-#include "raster.h"
+#include "common/color_formats.h"
+#include "common/definition_parts.h"
+#include "common/int32_range.h"
 #include "page/rasterdraw.h"
+#include "raster.h"
 
 namespace {
 
@@ -30,25 +29,21 @@ constexpr std::int32_t max_single_pixel_dot_resolution = 400;
 constexpr std::int32_t window_extra_columns = 10;
 constexpr HT_Bitonal_Format bitonal_format_dark_background = 1;
 constexpr HT_Bitonal_Format bitonal_format_light_background = 3;
-constexpr std::uint32_t color_key_rgb = 0x00FFFFFFu;
 
 // Rounding of the bounds: a positive half rounds up, a negative half toward
 // zero (-2.5 gives -2, -2.6 gives -3).
 constexpr float round_up_half = 0.5f;
 constexpr float round_down_half = 0.499999f;
 
-// Limits of the host's numbers that size the page. The page image is
-// width + 11 pixels by height + 2 rows, which must stay 32-bit counts.
-constexpr float int32_span = 2147483648.0f;  // 2^31
-constexpr std::int64_t max_page_extent = std::numeric_limits<std::int32_t>::max() - 11;
+// The largest page extent: the page image is width + 11 pixels by height + 2
+// rows, which must stay 32-bit counts.
+constexpr std::int64_t max_page_extent = std::int64_t{int32_max} - 11;
 
 const WCHAR* const configuration_place = u"RASTER_Driver::establish_configuration";
 
 // A host object the geometry needs is missing, or the host's numbers give no
 // page: HT_Error 101.
-[[noreturn]] void refuse_configuration() {
-    throw_driver_error(IDS_ERROR_NULL_POINTER, configuration_place, unit_raster.file, unit_raster);
-}
+[[noreturn]] void refuse_configuration() { refuse_definition(configuration_place); }
 
 // `value` rounded to single precision, also where the compiler keeps wider
 // intermediates (x87).
@@ -65,7 +60,7 @@ std::optional<std::int32_t> round_bound(float value) {
     }
     const float shifted = single(value >= 0.0f ? value + round_up_half : value - round_down_half);
     const float whole = std::trunc(shifted);
-    if (!(whole >= -int32_span && whole < int32_span)) {
+    if (!fits_int32(whole)) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(whole);
@@ -79,14 +74,10 @@ float millimetres_to_pixels(float millimetres, float dots_per_inch) {
 // The resolution pair of the configured resolution/colour/memory entry and
 // resolution item; refused when either is missing, not a positive finite
 // number, or too large for a whole number of dots per inch.
-HT_Resolution_Pair configured_resolution(const HT_ResColorMem_Capabilities& capabilities,
+HT_Resolution_Pair configured_resolution(const Definition_Parts& parts,
                                          const HT_ResColorMem_Configuration& configuration) {
-    const HT_Smart_Pointer<HT_ResColorMem> entry = capabilities.get_entry(configuration.get_selected_entry_index());
-    if (!entry) {
-        refuse_configuration();
-    }
     const HT_Smart_Pointer<HT_Resolution_Item> item =
-        entry->get_resolution_item(configuration.get_selected_resolution_index());
+        parts.selected_res_color_mem_entry()->get_resolution_item(configuration.get_selected_resolution_index());
     if (!item) {
         refuse_configuration();
     }
@@ -120,21 +111,11 @@ HT_Smart_Pointer<HT_Media_Description> find_media_description(const HT_Media_Des
 }
 
 std::int32_t RASTER_Driver::establish_configuration() {
-    if (m_plotter_definition == nullptr) {
-        refuse_configuration();
-    }
-    const HT_Smart_Pointer<HT_Plotter_Configuration> configuration = m_plotter_definition->get_plotter_configuration();
-    const HT_Smart_Pointer<HT_Plotter_Capabilities> capabilities = m_plotter_definition->get_plotter_capabilities();
-    if (!configuration || !capabilities) {
-        refuse_configuration();
-    }
+    const Definition_Parts parts = Definition_Parts::required(m_plotter_definition, configuration_place);
 
     // The configured media and its description.
-    const HT_Smart_Pointer<HT_Media_Configuration> media_configuration = configuration->get_media_configuration();
-    const HT_Smart_Pointer<HT_Media_Capabilities> media_capabilities = capabilities->get_media_capabilities();
-    if (!media_configuration || !media_capabilities) {
-        refuse_configuration();
-    }
+    const HT_Smart_Pointer<HT_Media_Configuration> media_configuration = parts.media_configuration();
+    const HT_Smart_Pointer<HT_Media_Capabilities> media_capabilities = parts.media_capabilities();
     const HT_Smart_Pointer<HT_Media_Entry> media_entry =
         media_capabilities->get_media_entry(media_configuration->get_media_name().c_str());
     if (!media_entry) {
@@ -147,13 +128,9 @@ std::int32_t RASTER_Driver::establish_configuration() {
     }
     m_media_kind = description->get_kind();
 
-    const HT_Smart_Pointer<HT_ResColorMem_Capabilities> rcm_capabilities =
-        capabilities->get_res_color_mem_capabilities();
-    const HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm_configuration =
-        configuration->get_res_color_mem_configuration();
-    if (!rcm_capabilities || !rcm_configuration) {
-        refuse_configuration();
-    }
+    // Both resolution/colour/memory parts are needed, whatever the media.
+    static_cast<void>(parts.res_color_mem_capabilities());
+    const HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm_configuration = parts.res_color_mem_configuration();
     const HT_Smart_Pointer<HT_Printable_Area> area = media_configuration->get_printable_area();
     if (!area) {
         refuse_configuration();
@@ -165,7 +142,7 @@ std::int32_t RASTER_Driver::establish_configuration() {
     std::int32_t resolution = pixel_media_resolution;
     Bounds bounds{area->x0, area->x1, area->y0, area->y1};
     if (millimetre_media) {
-        const HT_Resolution_Pair dpi = configured_resolution(*rcm_capabilities, *rcm_configuration);
+        const HT_Resolution_Pair dpi = configured_resolution(parts, *rcm_configuration);
         resolution = static_cast<std::int32_t>(dpi.x);
         bounds = Bounds{millimetres_to_pixels(area->x0, dpi.x), millimetres_to_pixels(area->x1, dpi.x),
                         millimetres_to_pixels(area->y0, dpi.y), millimetres_to_pixels(area->y1, dpi.y)};
@@ -198,9 +175,8 @@ std::int32_t RASTER_Driver::establish_configuration() {
     m_current_renderer_options.set_color_system(m_color_system);
     m_current_renderer_options.set_window_size(m_image_width, m_image_height);
     if (m_color_system == HT_Bitonal_Color_System) {
-        m_current_renderer_options.set_bitonal_format((m_background_color & color_key_rgb) != 0
-                                                          ? bitonal_format_light_background
-                                                          : bitonal_format_dark_background);
+        m_current_renderer_options.set_bitonal_format(
+            (m_background_color & rgb_bits) != 0 ? bitonal_format_light_background : bitonal_format_dark_background);
     }
 
     const std::int32_t mode = m_resolution == speed_resolution ? speed_mode : quality_mode;

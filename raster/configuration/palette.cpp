@@ -8,10 +8,11 @@
 
 #include <algorithm>
 
+#include "common/color_formats.h"
+#include "common/definition_parts.h"
 #include "common/driver_errors.h"
-#include "configuration/selected_entry.h"
-#include "raster.h"
 #include "page/rasterdraw.h"
+#include "raster.h"
 
 Output_Color g_palette_rgb[output_color_count] = {};
 
@@ -28,38 +29,28 @@ constexpr std::int32_t grey_ramp_first_entry = 217;
 constexpr std::int32_t grey_ramp_steps = 39;
 constexpr std::int32_t grey_ramp_step = 7;
 constexpr std::int32_t max_component = 255;
-constexpr std::uint32_t opaque = 0xFF000000u;
+constexpr std::uint8_t opaque = 0xFF;
 
 const WCHAR* const palette_place = u"RASTER_Driver::spd_initialize_palette";
 // The place the refusal of a colour system has always named.
 const WCHAR* const color_system_place = u"raster_plotter_draw_dci_dot";
 
-// An opaque host colour (0xAARRGGBB) of the given components.
-std::uint32_t host_color(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-    return opaque | (red << 16) | (green << 8) | blue;
-}
-
-// The background as a host colour: the colour key holds red in its low byte,
-// then green, then blue.
-std::uint32_t background_host_color(std::uint32_t color_key) {
-    return host_color(color_key & 0xFFu, (color_key >> 8) & 0xFFu, (color_key >> 16) & 0xFFu);
-}
+// The background, a colour key, as an opaque host colour.
+std::uint32_t background_host_color(std::uint32_t color_key) { return host_color(rgb_of_color_key(color_key), opaque); }
 
 // Writes the grey ramp into its entries of the palette.
 void write_grey_ramp(HT_Palette& palette) {
     for (std::int32_t step = 0; step < grey_ramp_steps; ++step) {
-        const auto level = static_cast<std::uint32_t>(std::min(step * grey_ramp_step, max_component));
-        palette.set_entry(grey_ramp_first_entry + step, host_color(level, level, level));
+        const auto level = static_cast<std::uint8_t>(std::min(step * grey_ramp_step, max_component));
+        palette.set_entry(grey_ramp_first_entry + step, host_color({level, level, level}, opaque));
     }
 }
 
 // Fills the output colour table from the palette, entry by entry.
 void copy_to_output_colors(const HT_Palette& palette) {
     for (std::int32_t index = 0; index < output_color_count; ++index) {
-        const std::uint32_t color = palette.get_entry(index);
-        g_palette_rgb[index] =
-            Output_Color{static_cast<std::int32_t>((color >> 16) & 0xFFu),
-                         static_cast<std::int32_t>((color >> 8) & 0xFFu), static_cast<std::int32_t>(color & 0xFFu)};
+        const Rgb_Bytes rgb = rgb_of_host_color(palette.get_entry(index));
+        g_palette_rgb[index] = Output_Color{rgb.red, rgb.green, rgb.blue};
     }
 }
 
@@ -67,7 +58,7 @@ void copy_to_output_colors(const HT_Palette& palette) {
 // missing part or a selected entry outside the capabilities throws HT_Error
 // 101.
 HT_Color_System configured_color_system(const HT_Plotter_Definition* definition) {
-    return selected_res_color_mem_entry(definition, palette_place)->get_color_system();
+    return Definition_Parts::required(definition, palette_place).selected_res_color_mem_entry()->get_color_system();
 }
 
 }  // namespace

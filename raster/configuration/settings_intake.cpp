@@ -10,11 +10,13 @@
 #include <string_view>
 #include <utility>
 
-#include "configuration/custom_config_keys.h"
+#include "common/color_formats.h"
+#include "common/definition_parts.h"
 #include "common/driver_errors.h"
+#include "configuration/custom_config_keys.h"
 #include "configuration/engine_folder.h"
-#include "raster.h"
 #include "frame/rasterpldef.h"
+#include "raster.h"
 
 std::u16string g_engine_dir;
 
@@ -39,10 +41,8 @@ constexpr std::uint32_t background_alpha_bits = 0xFF000000u;
 // is missing, or when the data is not of the key's type.
 class Custom_Settings {
 public:
-    explicit Custom_Settings(const HT_Plotter_Definition& definition) {
-        const HT_Smart_Pointer<HT_Plotter_Configuration> configuration = definition.get_plotter_configuration();
-        if (configuration) m_items = configuration->get_custom_configuration();
-    }
+    explicit Custom_Settings(const HT_Plotter_Definition& definition)
+        : m_items(Definition_Parts::optional(&definition).custom_configuration()) {}
 
     // A Boolean key: any true value counts as true.
     std::optional<bool> read_boolean(const WCHAR* key) const {
@@ -70,11 +70,12 @@ private:
     HT_Smart_Pointer<HT_Custom_Configurations> m_items;
 };
 
-// A colour key (0x00BBGGRR, bits 24-31 ignored) as red, green and blue.
+// A colour key as red, green and blue.
 void store_color(RASTER_Driver::Color_Bytes& color, std::uint32_t key) {
-    color[0] = static_cast<std::uint8_t>(key & 0xFFu);
-    color[1] = static_cast<std::uint8_t>((key >> 8) & 0xFFu);
-    color[2] = static_cast<std::uint8_t>((key >> 16) & 0xFFu);
+    const Rgb_Bytes rgb = rgb_of_color_key(key);
+    color[0] = rgb.red;
+    color[1] = rgb.green;
+    color[2] = rgb.blue;
 }
 
 // A swap key: as a colour key, except that the dialog's "Black" key reads as
@@ -220,25 +221,23 @@ void RASTER_Driver::set_plotter_definition(HT_Plotter_Definition* definition) {
     m_plotter_definition = nullptr;
     m_plotter_definition = new HT_RASTER_Plotter_Definition(m_error_handler);
 
-    const HT_Smart_Pointer<HT_Meta_Capabilities> host_meta_capabilities =
-        definition != nullptr ? definition->get_meta_capabilities() : nullptr;
-    const HT_Smart_Pointer<HT_Plotter_Capabilities> host_capabilities =
-        definition != nullptr ? definition->get_plotter_capabilities() : nullptr;
-    const HT_Smart_Pointer<HT_Plotter_Configuration> host_configuration =
-        definition != nullptr ? definition->get_plotter_configuration() : nullptr;
+    const Definition_Parts host_parts = Definition_Parts::optional(definition);
+    const HT_Smart_Pointer<HT_Meta_Capabilities> host_meta_capabilities = host_parts.meta_capabilities();
+    const HT_Smart_Pointer<HT_Plotter_Capabilities> host_capabilities = host_parts.capabilities();
+    const HT_Smart_Pointer<HT_Plotter_Configuration> host_configuration = host_parts.configuration();
     std::unique_ptr<HT_Meta_Capabilities> meta_capabilities(host_meta_capabilities ? host_meta_capabilities->copy()
                                                                                    : nullptr);
     std::unique_ptr<HT_Plotter_Capabilities> capabilities(host_capabilities ? host_capabilities->clone() : nullptr);
     std::unique_ptr<HT_Plotter_Configuration> configuration(host_configuration ? host_configuration->clone() : nullptr);
     if (!meta_capabilities || !capabilities || !configuration) {
-        throw_driver_error(IDS_ERROR_NULL_POINTER, missing_part_place, unit_raster.file, unit_raster);
+        refuse_definition(missing_part_place);
     }
     // The definition keeps these three objects.
     install(*m_plotter_definition, &HT_Plotter_Definition::set_meta_capabilities, meta_capabilities);
     install(*m_plotter_definition, &HT_Plotter_Definition::set_plotter_capabilities, capabilities);
     install(*m_plotter_definition, &HT_Plotter_Definition::set_plotter_configuration, configuration);
     // The shoebox is copied.
-    const HT_Smart_Pointer<HT_Shoebox> shoebox = definition->get_shoebox();
+    const HT_Smart_Pointer<HT_Shoebox> shoebox = host_parts.shoebox();
     m_plotter_definition->set_shoebox(shoebox.get());
 
     const Custom_Settings settings(*m_plotter_definition);

@@ -2,6 +2,8 @@
 
 #include <plotcfg.h>
 
+#include "common/definition_parts.h"
+
 namespace {
 
 // The output-channel feature the driver declares after every successful load.
@@ -20,10 +22,8 @@ RASTER_DRC_Caps_Loader::~RASTER_DRC_Caps_Loader() = default;
 bool RASTER_DRC_Caps_Loader::Load(HT_Smart_Pointer<HT_Plotter_Definition> definition, Load_Policy policy) {
     const bool loaded = PM_DRC_Caps_Loader::Load(definition, policy);
     if (loaded && definition) {
-        const HT_Smart_Pointer<HT_Plotter_Capabilities> capabilities = definition->get_plotter_capabilities();
-        const HT_Smart_Pointer<HT_Plotter_IO_Capabilities> io =
-            capabilities ? capabilities->get_io_capabilities() : nullptr;
-        if (io) {
+        if (const HT_Smart_Pointer<HT_Plotter_IO_Capabilities> io =
+                Definition_Parts::optional(definition.get()).io_capabilities()) {
             io->add_feature(io_feature_group, io_feature);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/definition_parts.h"
 #include "common/driver_errors.h"
 #include "frame/raster_class_factory.h"
 #include "frame/rasterplcaps.h"
@@ -74,21 +75,7 @@ bool HT_RASTER_Plotter_Definition::get_true_device_colors(HT_Smart_Pointer<HT_Pa
     if (!palette) {
         return false;
     }
-    const HT_Smart_Pointer<HT_Plotter_Capabilities> capabilities = get_plotter_capabilities();
-    const HT_Smart_Pointer<HT_ResColorMem_Capabilities> rcm_capabilities =
-        capabilities ? capabilities->get_res_color_mem_capabilities() : nullptr;
-    if (!rcm_capabilities) {
-        return false;
-    }
-    const HT_Smart_Pointer<HT_Plotter_Configuration> configuration = get_plotter_configuration();
-    const HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm_configuration =
-        configuration ? configuration->get_res_color_mem_configuration() : nullptr;
-    if (!rcm_configuration) {
-        return false;
-    }
-    // Null for an index outside the capabilities' entries.
-    const HT_Smart_Pointer<HT_ResColorMem> entry =
-        rcm_capabilities->get_entry(rcm_configuration->get_selected_entry_index());
+    const HT_Smart_Pointer<HT_ResColorMem> entry = Definition_Parts::optional(this).selected_res_color_mem_entry();
     if (!entry || entry->get_color_system() != HT_Bitonal_Color_System) {
         return false;
     }

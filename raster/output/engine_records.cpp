@@ -7,14 +7,16 @@
 
 #include <engine_api.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "common/code_page_text.h"
+#include "common/definition_parts.h"
+#include "common/int32_range.h"
 #include "configuration/engine_folder.h"
 #include "output/engine_output.h"
 #include "page/paper_tables.h"
@@ -106,13 +108,9 @@ constexpr const WCHAR* companion_names[companion_count] = {u"X_QDP527.DLL", u"X_
 constexpr const WCHAR* companion_names[companion_count] = {u"X_VDP527.DLL", u"X_VGN349.DLL", u"X_VLA62M.DLL"};
 #endif
 
-// The code page of the names the device converts, and of to_utf8's input.
-constexpr UINT western_code_page = 1252;
-
 constexpr std::int32_t user_name_bytes = 48;
 constexpr std::int32_t computer_name_bytes = 32;
 constexpr std::int32_t system_text_bytes = 40;
-constexpr std::int32_t document_name_bytes = 96;
 constexpr const char* driver_identification = "VANTO HDI 1.00";
 
 enum Job_Info_Text : std::int32_t { user_text, computer_text, driver_text, system_text };
@@ -124,37 +122,23 @@ constexpr std::int32_t dots_per_inch_600 = 600;
 // outside 0 .. count - 1.
 std::int32_t bounded(std::int32_t index, std::int32_t count) { return index >= 0 && index < count ? index : 0; }
 
-// `text` in a code page into `out` (size bytes), NUL-terminated; the bytes
-// written without the terminator. Characters the code page lacks become "?".
-std::int32_t to_code_page(std::u16string_view text, UINT code_page, char* out, std::int32_t size) {
-    out[0] = '\0';
-    if (text.empty() || size < 2) {
-        return 0;
-    }
-    const int count = WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out, size - 1,
-                                          nullptr, nullptr);
-    const std::int32_t written = count > 0 ? count : 0;
-    out[written] = '\0';
-    return written;
-}
-
 // A library path: the engine folder in code page 1252, then the file name in
 // the ANSI code page. A path that does not fit whole is left empty rather
 // than cut to a different file.
 void compose_path(char (&out)[engine_path_bytes], std::u16string_view folder, const WCHAR* file) {
     out[0] = '\0';
-    char scratch[engine_path_bytes] = {};
     const std::u16string_view name = file;
     if (folder.size() + name.size() >= static_cast<std::size_t>(engine_path_bytes)) {
         return;
     }
-    const std::int32_t folder_bytes = to_code_page(folder, western_code_page, out, engine_path_bytes);
-    const std::int32_t name_bytes = to_code_page(name, CP_ACP, scratch, engine_path_bytes);
-    if (folder_bytes != static_cast<std::int32_t>(folder.size()) || folder_bytes + name_bytes >= engine_path_bytes) {
-        out[0] = '\0';
+    const std::string folder_bytes = to_code_page(folder, western_code_page).value_or(std::string());
+    const std::string name_bytes = to_code_page(name, CP_ACP).value_or(std::string());
+    if (folder_bytes.size() != folder.size() ||
+        folder_bytes.size() + name_bytes.size() >= static_cast<std::size_t>(engine_path_bytes)) {
         return;
     }
-    std::memcpy(out + folder_bytes, scratch, static_cast<std::size_t>(name_bytes) + 1);
+    std::memcpy(out, folder_bytes.data(), folder_bytes.size());
+    std::memcpy(out + folder_bytes.size(), name_bytes.c_str(), name_bytes.size() + 1);
 }
 
 // The bytes of a NUL-terminated string held in a buffer of `size` bytes.
@@ -162,15 +146,51 @@ std::int32_t length_in(const char* text, std::int32_t size) {
     return static_cast<std::int32_t>(strnlen(text, static_cast<std::size_t>(size)));
 }
 
-// Copies the UTF-8 result of to_utf8 into a job-information buffer and points
-// the record's text at it.
-void keep_text(Job_Info_Text slot, const char*& text, std::int32_t& bytes) {
-    char* const out = g_job_info_strings[slot];
-    const std::int32_t count = std::min(length_in(g_utf8_buffer, job_info_text_bytes - 1), job_info_text_bytes - 1);
-    std::memcpy(out, g_utf8_buffer, static_cast<std::size_t>(count));
-    out[count] = '\0';
-    text = out;
-    bytes = count;
+// Stores a text of the job information in its slot and points the record's
+// text and byte count at it.
+void keep_job_info_text(RASTER_Driver& device, const std::string& text, std::int32_t maximum, Job_Info_Text slot,
+                        const char*& pointer, std::int32_t& bytes) {
+    bytes = store_utf8_text(device, text, maximum, g_job_info_strings[slot]);
+    pointer = g_job_info_strings[slot];
+}
+
+// The name of the user running the host; empty when the system does not
+// give it.
+std::u16string user_name() {
+    WCHAR user[UNLEN + 1] = {};
+    DWORD user_size = UNLEN + 1;
+    if (GetUserNameW(user, &user_size) == FALSE) {
+        user[0] = u'\0';
+    }
+    return user;
+}
+
+// The name of the computer; empty when the system does not give it.
+std::u16string computer_name() {
+    WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD computer_size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (GetComputerNameW(computer, &computer_size) == FALSE) {
+        computer[0] = u'\0';
+    }
+    return computer;
+}
+
+// The operating system: "WinNT." with the version of NT 4 to 6, or nothing
+// when the system does not answer.
+std::string operating_system_text() {
+    char system[job_info_text_bytes] = {};
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (GetVersionExW(&version) != FALSE) {
+        if (version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 4 &&
+            version.dwMajorVersion <= 6) {
+            std::snprintf(system, sizeof system, "WinNT.%u.%u", static_cast<unsigned>(version.dwMajorVersion),
+                          static_cast<unsigned>(version.dwMinorVersion));
+        } else {
+            std::snprintf(system, sizeof system, "WinNT.");
+        }
+    }
+    return system;
 }
 
 // Zeroes a record, padding included, so that nothing of earlier memory
@@ -182,14 +202,7 @@ void clear(Record& record) {
 
 // f(v) = trunc((v / 100 + 1) x 1024), saturated to the int32 range.
 std::int32_t density_factor(std::int32_t value) {
-    const double factor = std::trunc((static_cast<double>(value) / 100.0 + 1.0) * 1024.0);
-    if (factor >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (factor <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(factor);
+    return truncated_to_int32((static_cast<double>(value) / 100.0 + 1.0) * 1024.0);
 }
 
 // MK colour paper kinds printed with a single ink density: the four Kestrel
@@ -219,15 +232,8 @@ void RASTER_Driver::fill_job_record(Engine_Job_Record& job) {
     float width_mm = 0.0f;
     float height_mm = 0.0f;
     std::int32_t roll = 0;
-    HT_Smart_Pointer<HT_Plotter_Configuration> configuration;
-    if (m_plotter_definition != nullptr) {
-        configuration = m_plotter_definition->get_plotter_configuration();
-    }
-    HT_Smart_Pointer<HT_Media_Configuration> media;
-    if (configuration) {
-        media = configuration->get_media_configuration();
-    }
-    if (media) {
+    if (const HT_Smart_Pointer<HT_Media_Configuration> media =
+            Definition_Parts::optional(m_plotter_definition).media_configuration()) {
         if (const HT_Smart_Pointer<HT_Printable_Area> area = media->get_printable_area()) {
             width_mm = area->x1 - area->x0 + 1.0f;
             height_mm = area->y1 - area->y0 + 1.0f;
@@ -336,16 +342,8 @@ void RASTER_Driver::fill_job_info_record(Engine_Job_Info_Record& info) {
     info.type = ENGINE_JOB_INFO_RECORD_TYPE;
 
     // The user name: at most 48 bytes of code page 1252, then of UTF-8.
-    char narrow[job_info_text_bytes] = {};
-    WCHAR user[UNLEN + 1] = {};
-    DWORD user_size = UNLEN + 1;
-    if (GetUserNameW(user, &user_size) == FALSE) {
-        user[0] = u'\0';
-    }
-    narrow[std::min(to_code_page(user, western_code_page, narrow, job_info_text_bytes), user_name_bytes)] = '\0';
-    to_utf8(narrow);
-    truncate_at(g_utf8_buffer, length_in(g_utf8_buffer, sizeof g_utf8_buffer), user_name_bytes);
-    keep_text(user_text, info.user_name, info.user_name_bytes);
+    keep_job_info_text(*this, western_text(user_name(), user_name_bytes), user_name_bytes, user_text, info.user_name,
+                       info.user_name_bytes);
 
     // The document name as page start left it.
     g_document_name[job_info_text_bytes - 1] = '\0';
@@ -353,39 +351,13 @@ void RASTER_Driver::fill_job_info_record(Engine_Job_Info_Record& info) {
     info.document_name = g_document_name;
     info.document_name_bytes = length_in(g_document_name, job_info_text_bytes);
 
-    // The computer name: at most 32 bytes.
-    WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD computer_size = MAX_COMPUTERNAME_LENGTH + 1;
-    if (GetComputerNameW(computer, &computer_size) == FALSE) {
-        computer[0] = u'\0';
-    }
-    narrow[std::min(to_code_page(computer, western_code_page, narrow, job_info_text_bytes), computer_name_bytes)] =
-        '\0';
-    to_utf8(narrow);
-    truncate_at(g_utf8_buffer, length_in(g_utf8_buffer, sizeof g_utf8_buffer), computer_name_bytes);
-    keep_text(computer_text, info.computer_name, info.computer_name_bytes);
-
-    to_utf8(driver_identification);
-    truncate_at(g_utf8_buffer, length_in(g_utf8_buffer, sizeof g_utf8_buffer), system_text_bytes);
-    keep_text(driver_text, info.driver_name, info.driver_name_bytes);
-
-    // The operating system: "WinNT." with the version of NT 4 to 6, or
-    // nothing when the system does not answer.
-    char system[job_info_text_bytes] = {};
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    if (GetVersionExW(&version) != FALSE) {
-        if (version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 4 &&
-            version.dwMajorVersion <= 6) {
-            std::snprintf(system, sizeof system, "WinNT.%u.%u", static_cast<unsigned>(version.dwMajorVersion),
-                          static_cast<unsigned>(version.dwMinorVersion));
-        } else {
-            std::snprintf(system, sizeof system, "WinNT.");
-        }
-    }
-    to_utf8(system);
-    truncate_at(g_utf8_buffer, length_in(g_utf8_buffer, sizeof g_utf8_buffer), system_text_bytes);
-    keep_text(system_text, info.system_name, info.system_name_bytes);
+    // The computer name: at most 32 bytes; the driver and the system: 40.
+    keep_job_info_text(*this, western_text(computer_name(), computer_name_bytes), computer_name_bytes, computer_text,
+                       info.computer_name, info.computer_name_bytes);
+    keep_job_info_text(*this, driver_identification, system_text_bytes, driver_text, info.driver_name,
+                       info.driver_name_bytes);
+    keep_job_info_text(*this, operating_system_text(), system_text_bytes, system_text, info.system_name,
+                       info.system_name_bytes);
 }
 
 void RASTER_Driver::fill_module_record(Engine_Module_Record& module) {
@@ -427,6 +399,16 @@ void RASTER_Driver::fill_page_record(Engine_Page_Record& page) {
 }
 
 // ---- Byte strings.
+
+std::int32_t store_utf8_text(RASTER_Driver& device, const std::string& text, std::int32_t maximum,
+                             char (&out)[job_info_text_bytes]) {
+    device.to_utf8(text.c_str());
+    device.truncate_at(g_utf8_buffer, length_in(g_utf8_buffer, sizeof g_utf8_buffer), maximum);
+    const std::int32_t count = length_in(g_utf8_buffer, job_info_text_bytes - 1);
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, g_utf8_buffer, static_cast<std::size_t>(count));
+    return count;
+}
 
 std::int32_t RASTER_Driver::to_utf8(const char* text) {
     const int wide_count = MultiByteToWideChar(western_code_page, 0, text, -1, nullptr, 0);

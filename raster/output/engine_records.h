@@ -7,7 +7,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+class RASTER_Driver;
 
 // One row of a print-mode table. Rows 2k and 2k + 1 hold the 300 and 600 dpi
 // values of paper kind k.
@@ -69,7 +72,8 @@ extern char g_engine_library_path[engine_path_bytes];
 extern char g_companion_paths[companion_count][engine_path_bytes];
 // The module record's list: the third companion path, then null.
 extern const char* g_companion_list[2];
-// The document name of the page in UTF-8 (at most 96 bytes), set at page start.
+// The document name of the page in UTF-8, set at page start.
+inline constexpr std::int32_t document_name_bytes = 96;
 extern char g_document_name[job_info_text_bytes];
 // User name, computer name, driver identification, operating system.
 extern char g_job_info_strings[4][job_info_text_bytes];
@@ -77,3 +81,10 @@ extern char g_job_info_strings[4][job_info_text_bytes];
 // utf8_scratch_chars UTF-16 units (three bytes each at most).
 extern char g_utf8_buffer[3 * utf8_scratch_chars + 1];
 extern WCHAR g_utf8_wide_buffer[utf8_scratch_chars];
+
+// A text of the job information: `text` (code page 1252) through the device's
+// to_utf8, cut by its truncate_at to whole characters of at most `maximum`
+// bytes, and copied into `out`, which is zeroed first. Answers the bytes
+// copied.
+std::int32_t store_utf8_text(RASTER_Driver& device, const std::string& text, std::int32_t maximum,
+                             char (&out)[job_info_text_bytes]);

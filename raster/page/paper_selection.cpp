@@ -2,12 +2,10 @@
 // the row of the paper table that describes the configured media, whether it
 // prints in colour and the number of copies from the host's media and
 // resolution/colour/memory configuration.
-#include <resource_ids.h>
-
 #include <cstddef>
 #include <string_view>
 
-#include "common/driver_errors.h"
+#include "common/definition_parts.h"
 #include "page/paper_tables.h"
 #include "raster.h"
 
@@ -20,31 +18,10 @@ constexpr std::int32_t palette_colors = 256;
 // A media name beginning with this (case-sensitive) is the user's own size.
 constexpr std::u16string_view user_media_prefix = u"User-";
 
-// A part of the device's definition that an operation needs is missing:
-// HT_Error 101 naming the operation.
-[[noreturn]] void refuse_missing_part(const WCHAR* place) {
-    throw_driver_error(IDS_ERROR_NULL_POINTER, place, unit_raster.file, unit_raster);
-}
-
-HT_Smart_Pointer<HT_Plotter_Configuration> configuration_of(const HT_Plotter_Definition* definition,
-                                                            const WCHAR* place) {
-    HT_Smart_Pointer<HT_Plotter_Configuration> configuration;
-    if (definition != nullptr) {
-        configuration = definition->get_plotter_configuration();
-    }
-    if (!configuration) {
-        refuse_missing_part(place);
-    }
-    return configuration;
-}
-
-// The media configuration of the device's definition.
+// The media configuration of the device's definition, which the operation
+// `place` needs.
 HT_Smart_Pointer<HT_Media_Configuration> media_of(const HT_Plotter_Definition* definition, const WCHAR* place) {
-    HT_Smart_Pointer<HT_Media_Configuration> media = configuration_of(definition, place)->get_media_configuration();
-    if (!media) {
-        refuse_missing_part(place);
-    }
-    return media;
+    return Definition_Parts::required(definition, place).media_configuration();
 }
 
 std::u16string_view view_of(const HT_String& text) { return {text.c_str(), text.length()}; }
@@ -52,16 +29,9 @@ std::u16string_view view_of(const HT_String& text) { return {text.c_str(), text.
 }  // namespace
 
 void RASTER_Driver::read_color_flag() {
-    const WCHAR* const place = u"RASTER_Driver::read_color_flag";
-    const HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm_configuration =
-        configuration_of(m_plotter_definition, place)->get_res_color_mem_configuration();
-    if (!rcm_configuration) {
-        refuse_missing_part(place);
-    }
-    const HT_Smart_Pointer<HT_ResColorMem_Setting> setting = rcm_configuration->get_current_setting();
-    if (!setting) {
-        refuse_missing_part(place);
-    }
+    const HT_Smart_Pointer<HT_ResColorMem_Setting> setting =
+        Definition_Parts::required(m_plotter_definition, u"RASTER_Driver::read_color_flag")
+            .current_res_color_mem_setting();
     const std::int32_t colors = setting->get_color_value();
     m_is_color = colors == four_colors || colors == palette_colors ? 1 : 0;
 }

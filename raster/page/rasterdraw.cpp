@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "common/color_formats.h"
 #include "common/driver_errors.h"
 #include "common/host_version.h"
+#include "common/int32_range.h"
 #include "raster.h"
 
 namespace {
@@ -48,9 +50,10 @@ bool begin_drawing(RASTER_Driver& device) {
 // A host colour 0xAARRGGBB as an RGB-32 page pixel: red, green, blue, alpha
 // in memory order, pure black and pure white exchanged.
 std::uint32_t page_pixel_of(std::uint32_t color) {
-    std::uint32_t blue = color & 0xFFu;
-    std::uint32_t green = (color >> 8) & 0xFFu;
-    std::uint32_t red = (color >> 16) & 0xFFu;
+    const Rgb_Bytes rgb = rgb_of_host_color(color);
+    std::uint32_t red = rgb.red;
+    std::uint32_t green = rgb.green;
+    std::uint32_t blue = rgb.blue;
     const std::uint32_t alpha = color >> 24;
     if (red == 0 && green == 0 && blue == 0) {
         red = green = blue = 0xFFu;
@@ -63,8 +66,8 @@ std::uint32_t page_pixel_of(std::uint32_t color) {
 // A host colour as a bitonal page bit: on a light background everything but
 // black is paper, on a black background everything but black is ink.
 std::uint8_t page_bit_of(std::uint32_t color, std::uint32_t background) {
-    const bool colored = (color & 0xFFFFFFu) != 0;
-    const bool light_background = (background & 0xFFFFFFu) != 0;
+    const bool colored = (color & rgb_bits) != 0;
+    const bool light_background = (background & rgb_bits) != 0;
     return static_cast<std::uint8_t>(light_background ? !colored : colored);
 }
 
@@ -118,12 +121,7 @@ std::int32_t strip_edge_width(std::int32_t resolution, float line_weight) {
     if (!(width >= 1.0f)) {
         return 1;
     }
-    // 2^31: the first float that no longer fits a 32-bit integer.
-    constexpr float int32_limit = 2147483648.0f;
-    if (width >= int32_limit) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(width);
+    return truncated_to_int32(width);
 }
 
 // True when the triangle is wider than it is high.
@@ -143,28 +141,6 @@ bool wider_than_high(const HT_DCI_Point* triangle) {
 
 // ------------------------------------------------------------ images
 
-// A float device coordinate truncated toward zero; values beyond the 32-bit
-// range are held at its ends and NaN gives 0.
-std::int32_t truncated(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    // 2^31: the first float that no longer fits a 32-bit integer.
-    constexpr float int32_limit = 2147483648.0f;
-    if (value >= int32_limit) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (value < -int32_limit) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-std::int32_t saturated(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 // The shared image of both image entries: strip-fed images are drawn from
 // their source with the image's bottom row at the point, every other kind by
 // the host's standard routine.
@@ -172,7 +148,7 @@ void draw_shared_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition
                        const HT_Shared_Image* image) {
     RASTER_Driver& device = *device_of(renderer);
     const HT_DCI_Point strip_point{
-        point.x, saturated(static_cast<std::int64_t>(point.y) - image->get_height() + 1), point.z};
+        point.x, clamped_to_int32(static_cast<std::int64_t>(point.y) - image->get_height() + 1), point.z};
     device.set_current_device(&device);
     if (image->get_format() == host_strip_fed_image_format) {
         raster_plotter_draw_dci_ism_image(renderer, rendition, &strip_point, image->get_ism_source());
@@ -282,12 +258,8 @@ private:
     std::int32_t m_row_count = 0;
 };
 
-// A colour of red, green, blue bytes as a host colour 0x00RRGGBB and as the
-// red, green and blue of a page pixel, unexchanged.
-std::uint32_t host_color_of(const RASTER_Driver::Color_Bytes& color) {
-    return (static_cast<std::uint32_t>(color[0]) << 16) | (static_cast<std::uint32_t>(color[1]) << 8) |
-           static_cast<std::uint32_t>(color[2]);
-}
+// A colour of red, green, blue bytes as the red, green and blue of a page
+// pixel, unexchanged.
 std::uint32_t page_rgb_of(const RASTER_Driver::Color_Bytes& color) {
     return static_cast<std::uint32_t>(color[0]) | (static_cast<std::uint32_t>(color[1]) << 8) |
            (static_cast<std::uint32_t>(color[2]) << 16);
@@ -310,7 +282,7 @@ Pixel_Substitution substitution_of(const RASTER_Driver& device) {
             continue;
         }
         const std::uint32_t compare =
-            page_pixel_of(host_color_of(device.m_compare_color[n])) & Pixel_Substitution::rgb_mask;
+            page_pixel_of(host_color(rgb_of_bytes(device.m_compare_color[n]), 0)) & Pixel_Substitution::rgb_mask;
         const std::uint32_t swap = page_rgb_of(device.m_swap_color[n]);
         substitution.add_row(compare, swap == 0 ? Pixel_Substitution::stored_black : swap);
     }
@@ -395,14 +367,10 @@ void raster_plotter_draw_over400dpi_dci_dot(HT_Renderer_Data* renderer, const HT
     }
 }
 
-void raster_plotter_draw_dci_ism_image(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
-                                       Ism_Image_Source*) {
-    // Strip-fed images are not drawn into the page image in this build.
-}
-
 void raster_plotter_draw_dc_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
                                   const HT_DC_Point* point, const HT_Shared_Image* image) {
-    const HT_DCI_Point integer_point{truncated(point->x), truncated(point->y), truncated(point->z)};
+    const HT_DCI_Point integer_point{truncated_to_int32(point->x), truncated_to_int32(point->y),
+                                     truncated_to_int32(point->z)};
     draw_shared_image(renderer, rendition, integer_point, image);
 }
 

@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/code_page_text.h"
 #include "winspool.h"
 
 Link_Functions g_link_functions = {};
 
 namespace {
 
-// Model and port text arrive in this code page (the status query converts
+// Model and port text arrive in code page 1252 (the status query converts
 // them so); the driver names they are compared with are converted alike.
-constexpr UINT printer_names_code_page = 1252;
 constexpr int max_driver_name_bytes = 127;
 constexpr int max_port_text_chars = 127;
 
@@ -80,7 +80,7 @@ std::int32_t Printer_Link::find_printer(const char* model, const char* port_text
     }
 
     WCHAR port_wide[max_port_text_chars + 1] = {};
-    if (MultiByteToWideChar(printer_names_code_page, 0, port_text, -1, port_wide, max_port_text_chars + 1) == 0) {
+    if (MultiByteToWideChar(western_code_page, 0, port_text, -1, port_wide, max_port_text_chars + 1) == 0) {
         return link_failure;
     }
 
@@ -88,8 +88,8 @@ std::int32_t Printer_Link::find_printer(const char* model, const char* port_text
     for (DWORD i = 0; i < returned; ++i) {
         const PRINTER_INFO_2W& printer = printers[i];
         char driver_name[max_driver_name_bytes + 1] = {};
-        if (WideCharToMultiByte(printer_names_code_page, 0, printer.pDriverName != nullptr ? printer.pDriverName : u"",
-                                -1, driver_name, max_driver_name_bytes + 1, nullptr, nullptr) == 0) {
+        if (WideCharToMultiByte(western_code_page, 0, printer.pDriverName != nullptr ? printer.pDriverName : u"", -1,
+                                driver_name, max_driver_name_bytes + 1, nullptr, nullptr) == 0) {
             continue;  // longer than any model name this driver passes
         }
         if (std::strcmp(driver_name, model) != 0) continue;

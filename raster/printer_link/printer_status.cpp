@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/code_page_text.h"
+#include "common/definition_parts.h"
 #include "printer_link/printer_link.h"
 #include "raster.h"
 
@@ -29,20 +31,12 @@ constexpr std::array<BYTE, 6> status_request = {0x68, 0x63, 0x02, 0x00, 0x01, 0x
 constexpr std::array<BYTE, 12> answer_prefix = {0x40, 0x42, 0x44, 0x43, 0x20, 0x50, 0x53, 0x0D, 0x0A, 0x68, 0x63, 0x3A};
 constexpr std::array<BYTE, 2> answer_trailer = {0x3B, 0x0C};
 
-// The names go to the link in this code page, each in at most 255 bytes.
-constexpr UINT printer_names_code_page = 1252;
+// The names go to the link in code page 1252, each in at most 255 bytes.
 constexpr int max_printer_name_bytes = 255;
 
 // Trailing characters left out of the model name: blanks and the letters of
 // the model's "HDI" suffix, as many as there are, in any order.
 constexpr std::u16string_view model_suffix_characters = u" HDI";
-
-// `text` in code page 1252 into `narrow`; false when it does not fit.
-bool to_printer_name_bytes(const std::u16string& text, char (&narrow)[max_printer_name_bytes + 1]) {
-    narrow[0] = '\0';
-    return WideCharToMultiByte(printer_names_code_page, 0, text.c_str(), -1, narrow, max_printer_name_bytes + 1,
-                               nullptr, nullptr) > 0;
-}
 
 // The payload length L of a received answer when the answer is whole and well
 // formed: the prefix, L of at least 1 (the first payload byte is never kept,
@@ -102,20 +96,16 @@ private:
 void RASTER_Driver::read_printer_names(std::u16string& model, std::u16string& port) const {
     model.clear();
     port.clear();
-    if (m_plotter_definition == nullptr) return;
-
-    const HT_Smart_Pointer<HT_Meta_Capabilities> meta_capabilities = m_plotter_definition->get_meta_capabilities();
-    const HT_Smart_Pointer<HT_Model> device_model = meta_capabilities ? meta_capabilities->get_model() : nullptr;
-    if (device_model) {
+    const Definition_Parts parts = Definition_Parts::optional(m_plotter_definition);
+    if (const HT_Smart_Pointer<HT_Model> device_model = parts.model()) {
         model = device_model->get_name().c_str();
         const std::size_t last_kept = model.find_last_not_of(model_suffix_characters);
         model.erase(last_kept == std::u16string::npos ? 0 : last_kept + 1);
     }
 
-    const HT_Smart_Pointer<HT_Plotter_Configuration> configuration = m_plotter_definition->get_plotter_configuration();
-    const HT_Smart_Pointer<HT_Plotter_IO_Configuration> io_configuration =
-        configuration ? configuration->get_io_configuration() : nullptr;
-    if (io_configuration) port = io_configuration->get_port().c_str();
+    if (const HT_Smart_Pointer<HT_Plotter_IO_Configuration> io_configuration = parts.io_configuration()) {
+        port = io_configuration->get_port().c_str();
+    }
 }
 
 void RASTER_Driver::query_printer_info() {
@@ -127,7 +117,9 @@ void RASTER_Driver::query_printer_info() {
     read_printer_names(model, port);
     char model_bytes[max_printer_name_bytes + 1];
     char port_bytes[max_printer_name_bytes + 1];
-    if (!to_printer_name_bytes(model, model_bytes) || !to_printer_name_bytes(port, port_bytes)) return;
+    if (!to_code_page(model, western_code_page, model_bytes) || !to_code_page(port, western_code_page, port_bytes)) {
+        return;
+    }
 
     Link_Session session;
     if (!session.open(model_bytes, port_bytes)) return;

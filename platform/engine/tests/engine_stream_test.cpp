@@ -12,19 +12,27 @@ namespace {
 using namespace engine_stream;
 using Bytes = std::vector<std::uint8_t>;
 
+// Pixels of four bytes: v, v + 1, v + 2, 0 for each value.
 Bytes pixels_of(std::initializer_list<std::uint8_t> values) {
-    Bytes pixels;
+    Bytes pixels(values.size() * 4, 0);
+    std::size_t at = 0;
     for (std::uint8_t v : values) {
-        pixels.insert(pixels.end(), {v, static_cast<std::uint8_t>(v + 1), static_cast<std::uint8_t>(v + 2), 0});
+        pixels[at] = v;
+        pixels[at + 1] = static_cast<std::uint8_t>(v + 1);
+        pixels[at + 2] = static_cast<std::uint8_t>(v + 2);
+        at += 4;
     }
     return pixels;
 }
 
+// `count` grey pixels whose level starts at `first` and grows by `step`.
 Bytes repeated(std::size_t count, std::uint8_t first, std::uint8_t step) {
-    Bytes pixels;
+    Bytes pixels(count * 4, 0);
     for (std::size_t i = 0; i < count; ++i) {
         const auto v = static_cast<std::uint8_t>(first + step * i);
-        pixels.insert(pixels.end(), {v, v, v, 0});
+        pixels[4 * i] = v;
+        pixels[4 * i + 1] = v;
+        pixels[4 * i + 2] = v;
     }
     return pixels;
 }

@@ -72,9 +72,12 @@ std::vector<std::uint8_t> encode(std::uint8_t tag, const std::vector<std::uint8_
     if (length < 0x80) {
         out.push_back(static_cast<std::uint8_t>(length));
     } else if (length <= 0xFF) {
-        out.insert(out.end(), {0x81, static_cast<std::uint8_t>(length)});
+        out.push_back(0x81);
+        out.push_back(static_cast<std::uint8_t>(length));
     } else {
-        out.insert(out.end(), {0x82, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF)});
+        out.push_back(0x82);
+        out.push_back(static_cast<std::uint8_t>(length >> 8));
+        out.push_back(static_cast<std::uint8_t>(length & 0xFF));
     }
     out.insert(out.end(), value.begin(), value.end());
     return out;

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -122,8 +123,9 @@ TEST_F(Comm_Library, TheSnmpChannelCarriesDatagramsToTheAgent) {
     ASSERT_TRUE(printer_sim::set_snmp_target("127.0.0.1", agent.port()));
     const std::int32_t channel = open(printer_sim::channel_type_snmp);
 
-    std::vector<std::uint8_t> oid(printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end());
-    oid.insert(oid.end(), printer_sim::status_request.begin(), printer_sim::status_request.end());
+    std::vector<std::uint8_t> oid(printer_sim::snmp_status_oid.size() + printer_sim::status_request.size());
+    std::copy(printer_sim::status_request.begin(), printer_sim::status_request.end(),
+              std::copy(printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end(), oid.begin()));
     std::vector<std::uint8_t> request = {0x30, 51, 0x02, 0x01, 0x00, 0x04, 0x06, 'g', 'a', 'n', 't', 'r', 'y',
                                          0xA0, 38, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00,
                                          0x30, 27, 0x30, 25, 0x06, 21};

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "snmp_responder.h"
 
 namespace {
@@ -44,8 +46,9 @@ TEST(Snmp_Responder, AnswersTheStatusIdentifierWithTheAnswerAndLongFormLengths) 
     const std::vector<std::uint8_t> answer(200, 0x42);
     printer_sim::Snmp_Responder agent(answer);
     const auto reply = ask(agent.port(), get_request("gantry", 0x00));
-    std::vector<std::uint8_t> oid(printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end());
-    oid.insert(oid.end(), printer_sim::status_request.begin(), printer_sim::status_request.end());
+    std::vector<std::uint8_t> oid(printer_sim::snmp_status_oid.size() + printer_sim::status_request.size());
+    std::copy(printer_sim::status_request.begin(), printer_sim::status_request.end(),
+              std::copy(printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end(), oid.begin()));
     EXPECT_EQ(reply, printer_sim::snmp_get_response({0x07}, oid, answer));
     ASSERT_GT(reply.size(), 3u);
     EXPECT_EQ(reply[1], 0x81) << "a message over 127 bytes has a long-form length";

@@ -149,12 +149,11 @@ TEST_F(Palette, IndexColourSystemBuildsBackgroundCubeAndGreyRamp) {
 
     device->spd_initialize_palette();
 
-    const HT_Color_Cube cube({6, 6, 6}, 1.0f, 1);
     const Entry_Case cases[] = {
-        {0, {255, 255, 255}},             // background
-        {1, rgb(cube.get_color(0))},      // first cube colour
-        {216, rgb(cube.get_color(215))},  // last cube colour
-        {217, {0, 0, 0}},                 // grey ramp
+        {0, {255, 255, 255}},    // background
+        {1, {0, 0, 0}},          // first cube colour
+        {216, {255, 255, 255}},  // last cube colour
+        {217, {0, 0, 0}},        // grey ramp
         {218, {7, 7, 7}},
         {253, {252, 252, 252}},
         {254, {255, 255, 255}},
@@ -166,6 +165,13 @@ TEST_F(Palette, IndexColourSystemBuildsBackgroundCubeAndGreyRamp) {
         EXPECT_EQ(entry & opaque, opaque);
         EXPECT_EQ(rgb(entry), test.expected);
         EXPECT_EQ(rgb(g_palette_rgb[test.index]), test.expected);
+    }
+    // The host's cube of six levels a channel fills entries 1 to 216, blue
+    // changing fastest and red slowest.
+    constexpr std::int32_t levels[6] = {0, 51, 102, 153, 204, 255};
+    for (std::int32_t i = 0; i < 216; ++i) {
+        const Rgb expected{levels[i / 36], levels[i / 6 % 6], levels[i % 6]};
+        EXPECT_EQ(rgb(device->m_palette.get_entry(1 + i)), expected) << "entry " << 1 + i;
     }
     for (std::int32_t index = 0; index < output_color_count; ++index) {
         SCOPED_TRACE(index);

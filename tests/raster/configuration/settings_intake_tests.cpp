@@ -66,6 +66,24 @@ Color color_of(const RASTER_Driver::Color_Bytes& bytes) { return {bytes[0], byte
 constexpr Color earlier_compare{1, 2, 3};
 constexpr Color earlier_swap{4, 5, 6};
 
+// The custom configuration keys as the host's configurations name them.
+namespace keys {
+constexpr char16_t back_color[] = u"RASTER_RGB_Back_Color";
+constexpr char16_t change_color[] = u"RASTER_ChangeColor";
+constexpr char16_t draw_to_black[] = u"RASTER_Draw2Black";
+constexpr char16_t device_id[] = u"Device_ID";
+
+// One substitution row: its switch, compare and swap keys.
+struct Row {
+    const char16_t* convert;
+    const char16_t* compare;
+    const char16_t* swap;
+};
+constexpr Row row1{u"RASTER_ConvertColor1", u"RASTER_RGB_Compare1_IndexColor", u"RASTER_RGB_Swap1_IndexColor"};
+constexpr Row row2{u"RASTER_ConvertColor2", u"RASTER_RGB_Compare2_IndexColor", u"RASTER_RGB_Swap2_IndexColor"};
+constexpr Row row3{u"RASTER_ConvertColor3", u"RASTER_RGB_Compare3_IndexColor", u"RASTER_RGB_Swap3_IndexColor"};
+}  // namespace keys
+
 class Settings_Intake : public drivertest::Driver_Test {
 protected:
     void SetUp() override {
@@ -129,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Without the key the background is black (the host's configurations normally hold it).
         Background_Case{"absent", {}, 0xFF000000u},
-        Background_Case{"white", {long_value(custom_keys::back_color, 0x00FFFFFF)}, 0xFFFFFFFFu},
-        Background_Case{"colour", {long_value(custom_keys::back_color, 0x00123456)}, 0xFF123456u},
-        Background_Case{"high bits ignored", {long_value(custom_keys::back_color, 0x7F123456)}, 0xFF123456u},
-        Background_Case{"item of another type", {boolean(custom_keys::back_color, true)}, 0xFF000000u}),
+        Background_Case{"white", {long_value(keys::back_color, 0x00FFFFFF)}, 0xFFFFFFFFu},
+        Background_Case{"colour", {long_value(keys::back_color, 0x00123456)}, 0xFF123456u},
+        Background_Case{"high bits ignored", {long_value(keys::back_color, 0x7F123456)}, 0xFF123456u},
+        Background_Case{"item of another type", {boolean(keys::back_color, true)}, 0xFF000000u}),
     [](const auto& info) { return case_name(info.param.title); });
 
 // ---------------------------------------------------------------- colour substitution
@@ -168,10 +186,9 @@ TEST_P(Substitution_Cases, FollowTheSwitchesAndRowRules) {
     }
 }
 
-namespace keys = custom_keys;
-const auto& row1 = keys::substitution_rows[0];
-const auto& row2 = keys::substitution_rows[1];
-const auto& row3 = keys::substitution_rows[2];
+using keys::row1;
+using keys::row2;
+using keys::row3;
 constexpr Color red{255, 0, 0};
 constexpr Color green{0, 255, 0};
 constexpr Color black{0, 0, 0};
@@ -323,40 +340,42 @@ TEST_F(Settings_Intake, ItemsOnlyInTheCapabilitiesAreNotRead) {
 // The member a long print-setting key lands in.
 std::int32_t& member_of(RASTER_Driver& device, const std::u16string& key) {
     auto* const d = &device;
-    if (key == keys::device_id) return d->m_device_id;
-    if (key == keys::color_correct_mode) return d->m_color_correct_mode;
-    if (key == keys::cartridge_option) return d->m_cartridge_option;
-    if (key == keys::color4_mode) return d->m_color4_mode;
-    for (int i = 0; i < keys::paper_kind_mode_count; ++i) {
-        if (key == keys::paper_kind_modes[i]) return d->m_paper_kind_mode[i];
-    }
-    if (key == keys::gamma_mode.speed) return d->m_gamma_modes[0];
-    if (key == keys::gamma_mode.quality) return d->m_gamma_modes[1];
-    if (key == keys::both_side_process.speed) return d->m_both_side_processes[0];
-    if (key == keys::both_side_process.quality) return d->m_both_side_processes[1];
-    if (key == keys::ink_density.speed) return d->m_ink_densities[0];
-    if (key == keys::ink_density.quality) return d->m_ink_densities[1];
-    if (key == keys::ink_density2.speed) return d->m_ink_densities2[0];
+    if (key == u"Device_ID") return d->m_device_id;
+    if (key == u"PaperKindMode_mk_color") return d->m_paper_kind_mode[0];
+    if (key == u"PaperKindMode_mk_mono") return d->m_paper_kind_mode[1];
+    if (key == u"PaperKindMode_pk_color") return d->m_paper_kind_mode[2];
+    if (key == u"PaperKindMode_pk_mono") return d->m_paper_kind_mode[3];
+    if (key == u"ColorCorrectMode") return d->m_color_correct_mode;
+    if (key == u"CartrigeOpt") return d->m_cartridge_option;
+    if (key == u"Color4Mode") return d->m_color4_mode;
+    if (key == u"GammaMode_Speed") return d->m_gamma_modes[0];
+    if (key == u"GammaMode_Quality") return d->m_gamma_modes[1];
+    if (key == u"BothSideProcess_Speed") return d->m_both_side_processes[0];
+    if (key == u"BothSideProcess_Quality") return d->m_both_side_processes[1];
+    if (key == u"InkDensity_Speed") return d->m_ink_densities[0];
+    if (key == u"InkDensity_Quality") return d->m_ink_densities[1];
+    if (key == u"InkDensity2_Speed") return d->m_ink_densities2[0];
     return d->m_ink_densities2[1];
 }
 
+// The long print-setting keys, in the order the device reads them.
 const std::vector<std::u16string> print_setting_keys = {
-    keys::device_id,
-    keys::paper_kind_modes[0],
-    keys::paper_kind_modes[1],
-    keys::paper_kind_modes[2],
-    keys::paper_kind_modes[3],
-    keys::color_correct_mode,
-    keys::cartridge_option,
-    keys::color4_mode,
-    keys::gamma_mode.speed,
-    keys::gamma_mode.quality,
-    keys::both_side_process.speed,
-    keys::both_side_process.quality,
-    keys::ink_density.speed,
-    keys::ink_density.quality,
-    keys::ink_density2.speed,
-    keys::ink_density2.quality,
+    u"Device_ID",
+    u"PaperKindMode_mk_color",
+    u"PaperKindMode_mk_mono",
+    u"PaperKindMode_pk_color",
+    u"PaperKindMode_pk_mono",
+    u"ColorCorrectMode",
+    u"CartrigeOpt",
+    u"Color4Mode",
+    u"GammaMode_Speed",
+    u"GammaMode_Quality",
+    u"BothSideProcess_Speed",
+    u"BothSideProcess_Quality",
+    u"InkDensity_Speed",
+    u"InkDensity_Quality",
+    u"InkDensity2_Speed",
+    u"InkDensity2_Quality",
 };
 
 // Values far outside every table the settings index (paper kinds, gamma and
@@ -636,6 +655,60 @@ TEST_F(Settings_Intake, AsksThePrinterBeforeThePalette) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_device->m_printer_info)), "RMK");
     EXPECT_EQ(printer_sim::modules_loaded(), 0);
     EXPECT_EQ(printer_sim::records().channels_open(), 0);
+}
+
+// ---------------------------------------------------------------- the key names
+
+// The names of the custom configuration items, for the device and the custom
+// properties editor alike, each as the host's configurations hold it.
+TEST(Custom_Config_Keys, NameTheItemsOfTheConfiguration) {
+    EXPECT_EQ(std::u16string(custom_keys::back_color), u"RASTER_RGB_Back_Color");
+    EXPECT_EQ(std::u16string(custom_keys::change_color), u"RASTER_ChangeColor");
+    EXPECT_EQ(std::u16string(custom_keys::draw_to_black), u"RASTER_Draw2Black");
+    const std::u16string rows[3][3] = {
+        {u"RASTER_ConvertColor1", u"RASTER_RGB_Compare1_IndexColor", u"RASTER_RGB_Swap1_IndexColor"},
+        {u"RASTER_ConvertColor2", u"RASTER_RGB_Compare2_IndexColor", u"RASTER_RGB_Swap2_IndexColor"},
+        {u"RASTER_ConvertColor3", u"RASTER_RGB_Compare3_IndexColor", u"RASTER_RGB_Swap3_IndexColor"},
+    };
+    ASSERT_EQ(custom_keys::substitution_row_count, 3);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row + 1);
+        EXPECT_EQ(custom_keys::substitution_rows[row].convert, rows[row][0]);
+        EXPECT_EQ(custom_keys::substitution_rows[row].compare, rows[row][1]);
+        EXPECT_EQ(custom_keys::substitution_rows[row].swap, rows[row][2]);
+    }
+    EXPECT_EQ(std::u16string(custom_keys::device_id), u"Device_ID");
+    const std::u16string paper_kinds[4] = {u"PaperKindMode_mk_color", u"PaperKindMode_mk_mono",
+                                           u"PaperKindMode_pk_color", u"PaperKindMode_pk_mono"};
+    ASSERT_EQ(custom_keys::paper_kind_mode_count, 4);
+    for (int kind = 0; kind < 4; ++kind) {
+        EXPECT_EQ(custom_keys::paper_kind_modes[kind], paper_kinds[kind]);
+    }
+    EXPECT_EQ(std::u16string(custom_keys::color_correct_mode), u"ColorCorrectMode");
+    EXPECT_EQ(std::u16string(custom_keys::cartridge_option), u"CartrigeOpt");
+    EXPECT_EQ(std::u16string(custom_keys::color4_mode), u"Color4Mode");
+
+    struct Pair_Case {
+        custom_keys::Mode_Pair pair;
+        std::u16string speed;
+        std::u16string quality;
+    };
+    const Pair_Case pairs[] = {
+        {custom_keys::gamma_mode, u"GammaMode_Speed", u"GammaMode_Quality"},
+        {custom_keys::both_side_process, u"BothSideProcess_Speed", u"BothSideProcess_Quality"},
+        {custom_keys::ink_density, u"InkDensity_Speed", u"InkDensity_Quality"},
+        {custom_keys::ink_density2, u"InkDensity2_Speed", u"InkDensity2_Quality"},
+        {custom_keys::roll_tension_mode, u"RollTensionMode_Speed", u"RollTensionMode_Quality"},
+        {custom_keys::feed_offset, u"FeedOffset_Speed", u"FeedOffset_Quality"},
+        {custom_keys::page_drying_time, u"PageDryingTime_Speed", u"PageDryingTime_Quality"},
+        {custom_keys::paper_thick, u"PaperThick_Speed", u"PaperThick_Quality"},
+        {custom_keys::vacuum_index, u"VacuumIndex_Speed", u"VacuumIndex_Quality"},
+        {custom_keys::platen_gap_mode, u"PlatenGapMode_Speed", u"PlatenGapMode_Quality"},
+    };
+    for (const Pair_Case& c : pairs) {
+        EXPECT_EQ(c.pair.speed, c.speed);
+        EXPECT_EQ(c.pair.quality, c.quality);
+    }
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "driver_test_environment.h"
 
@@ -150,6 +152,85 @@ TEST_F(Engine_Records, EngineLibraryPathIsTheFolderAndTheLibraryName) {
     EXPECT_STREQ(job.engine_path, "");
 }
 
+// The four print-mode tables as they are listed: for each paper kind its
+// media code, then the engine x and y resolution and the level at 300 dpi and
+// at 600 dpi, the correction selector and the fixed correction code.
+struct Listed_Kind {
+    std::int32_t media_code;
+    std::int32_t at_300[3];
+    std::int32_t at_600[3];
+    std::int32_t selector;
+    std::int32_t code;
+};
+
+void expect_table(std::span<const Print_Mode_Entry> table, std::int32_t color_mode,
+                  const std::vector<Listed_Kind>& kinds) {
+    ASSERT_EQ(table.size(), 2 * kinds.size());
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+        const Listed_Kind& listed = kinds[kind];
+        for (std::size_t at = 0; at < 2; ++at) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (at == 0 ? " at 300 dpi" : " at 600 dpi"));
+            const Print_Mode_Entry& row = table[2 * kind + at];
+            const std::int32_t* engine = at == 0 ? listed.at_300 : listed.at_600;
+            const std::int32_t resolution = at == 0 ? 300 : 600;
+            EXPECT_EQ(row.media_code, listed.media_code);
+            EXPECT_EQ(row.job_class, 7);
+            EXPECT_EQ(row.color_mode, color_mode);
+            EXPECT_EQ(row.color_mode_of_row, color_mode);
+            EXPECT_EQ(row.x_resolution, resolution);
+            EXPECT_EQ(row.y_resolution, resolution);
+            EXPECT_EQ(row.engine_x_resolution, engine[0]);
+            EXPECT_EQ(row.engine_y_resolution, engine[1]);
+            EXPECT_EQ(row.level, engine[2]);
+            EXPECT_EQ(row.correction_selector, listed.selector);
+            EXPECT_EQ(row.correction_code, listed.code);
+        }
+    }
+}
+
+TEST(Print_Mode_Tables, HoldEveryRowAsListed) {
+    // clang-format off
+    {
+        SCOPED_TRACE("MK colour");
+        expect_table(print_mode_mk_color, 101, {
+            {1, {600, 600, 0}, {1200, 1200, 1}, 2, 12},
+            {332, {600, 600, 0}, {1200, 1200, 1}, 1, 14},
+            {330, {600, 1200, 0}, {1200, 1200, 1}, 2, 12},
+            {334, {600, 600, 0}, {1200, 1200, 1}, 1, 14},
+            {318, {1200, 600, 1}, {1200, 1200, 1}, 2, 12},
+            {306, {1200, 1200, 1}, {1200, 1200, 3}, 2, 12},
+            {333, {600, 1200, 0}, {1200, 1200, 1}, 1, 14},
+            {394, {600, 1200, 0}, {1200, 1200, 1}, 1, 14},
+            {363, {2400, 1200, 1}, {2400, 1200, 1}, 2, 12},
+            {364, {2400, 1200, 1}, {2400, 1200, 1}, 2, 12},
+            {281, {2400, 1200, 1}, {2400, 1200, 1}, 2, 12},
+            {275, {2400, 1200, 1}, {2400, 1200, 1}, 2, 12},
+        });
+    }
+    {
+        SCOPED_TRACE("MK mono");
+        expect_table(print_mode_mk_mono, 0, {
+            {1, {600, 600, 0}, {1200, 1200, 1}, 2, 13},
+            {332, {600, 600, 0}, {1200, 1200, 1}, 1, 14},
+            {330, {600, 1200, 0}, {1200, 1200, 1}, 2, 13},
+            {334, {600, 600, 0}, {1200, 1200, 1}, 1, 14},
+            {318, {1200, 600, 1}, {1200, 1200, 1}, 1, 13},
+            {306, {1200, 1200, 1}, {1200, 1200, 3}, 1, 13},
+            {333, {600, 1200, 0}, {1200, 1200, 1}, 1, 14},
+            {394, {600, 1200, 0}, {1200, 1200, 1}, 1, 14},
+        });
+    }
+    {
+        SCOPED_TRACE("PK colour");
+        expect_table(print_mode_pk_color, 1, {{365, {600, 1200, 1}, {1200, 1200, 1}, 2, 12}});
+    }
+    {
+        SCOPED_TRACE("PK mono");
+        expect_table(print_mode_pk_mono, 0, {{281, {600, 1200, 1}, {600, 1200, 1}, 2, 13}});
+    }
+    // clang-format on
+}
+
 // ---- The paper area.
 
 struct Paper_Case {
@@ -162,22 +243,25 @@ struct Paper_Case {
     std::int32_t paper_width, paper_height, printable_width, printable_height, margin;
     std::uint32_t feed_flags;
     std::int32_t bin_code;
+    std::int32_t paper_code;
 };
 
 // UserDefined sizes come from the printable area 0..209 x 0..296 mm.
 const Paper_Case paper_cases[] = {
-    {"A4 roll 300", 0, paper_source_roll, 0, 300, true, 2480, 3508, 2410, 3438, 35, 0x80000020u, 530},
-    {"A4 roll 600", 0, paper_source_roll, 0, 600, false, 4960, 7016, 4820, 6876, 70, 0x80000000u, 530},
-    {"user roll 300", 0, paper_source_roll, -1, 300, false, 2564, 3591, 2480, 3507, 35, 0x80000000u, 530},
+    {"A4 roll 300", 0, paper_source_roll, 0, 300, true, 2480, 3508, 2410, 3438, 35, 0x80000020u, 530, 9},
+    {"A4 roll 600", 0, paper_source_roll, 0, 600, false, 4960, 7016, 4820, 6876, 70, 0x80000000u, 530, 9},
+    {"user roll 300", 0, paper_source_roll, -1, 300, false, 2564, 3591, 2480, 3507, 35, 0x80000000u, 530, 256},
+    {"user roll 600", 1, paper_source_roll, -1, 600, true, 5128, 7183, 4960, 7015, 70, 0x80000020u, 530, 256},
     {"user save roll 300", 1, paper_source_save_roll, -1, 300, true, 2564, 3507, 2480, 3507, 0, 0x80000821u,
-     256},
+     256, 256},
     {"user save roll 600", 0, paper_source_save_roll, -1, 600, false, 5128, 7015, 4960, 7015, 0, 0x80000801u,
+     256, 256},
+    {"user feeder 300", 0, paper_source_sheet_feeder, -1, 300, true, 2564, 3747, 2480, 3507, 35, 0x80000010u, 7,
      256},
-    {"user feeder 300", 0, paper_source_sheet_feeder, -1, 300, true, 2564, 3747, 2480, 3507, 35, 0x80000010u, 7},
-    {"user manual 300", 1, paper_source_manual, -1, 300, false, 2564, 3747, 2480, 3507, 35, 0x80000010u, 4},
-    {"user manual 600", 1, paper_source_manual, -1, 600, false, 5128, 7495, 4960, 7015, 70, 0x80000010u, 4},
+    {"user manual 300", 1, paper_source_manual, -1, 300, false, 2564, 3747, 2480, 3507, 35, 0x80000010u, 4, 256},
+    {"user manual 600", 1, paper_source_manual, -1, 600, false, 5128, 7495, 4960, 7015, 70, 0x80000010u, 4, 256},
     // No sizes and no margin at other resolutions; code, flags and bin still.
-    {"A4 roll 720", 0, paper_source_roll, 0, 720, true, 0, 0, 0, 0, 0, 0x80000020u, 530},
+    {"A4 roll 720", 0, paper_source_roll, 0, 720, true, 0, 0, 0, 0, 0, 0x80000020u, 530, 9},
 };
 
 TEST_F(Engine_Records, PaperAreaFollowsDeviceSourceRowAndResolution) {
@@ -188,13 +272,12 @@ TEST_F(Engine_Records, PaperAreaFollowsDeviceSourceRowAndResolution) {
         auto device = device_with(builder, c.resolution);
         device->m_device_id = c.device_id;
         device->m_paper_source = c.source;
-        device->m_bin_code = paper_source_keys[c.source].bin_code;
+        device->m_bin_code = c.bin_code;
         const Paper_Table table = paper_table(c.device_id, c.source);
         ASSERT_FALSE(table.empty());
         device->m_paper_index = c.row >= 0 ? c.row : static_cast<std::int32_t>(table.size()) - 1;
-        const Paper_Size_Entry& paper = table[static_cast<std::size_t>(device->m_paper_index)];
         if (c.row < 0) {
-            ASSERT_EQ(std::u16string(paper.key), user_defined_paper_key);
+            ASSERT_EQ(std::u16string(table[static_cast<std::size_t>(device->m_paper_index)].key), u"UserDefined");
         }
 
         const auto job = poisoned_fill<Engine_Job_Record>([&](Engine_Job_Record& r) { device->fill_job_record(r); });
@@ -207,7 +290,7 @@ TEST_F(Engine_Records, PaperAreaFollowsDeviceSourceRowAndResolution) {
         EXPECT_EQ(job->margin, c.margin);
         EXPECT_EQ(job->feed_flags, c.feed_flags);
         EXPECT_EQ(job->bin_code, c.bin_code);
-        EXPECT_EQ(job->paper_code, paper.paper_code);
+        EXPECT_EQ(job->paper_code, c.paper_code);
         EXPECT_EQ(job->reserved_34, 0);
         EXPECT_EQ(job->reserved_78, 0);
     }
@@ -221,8 +304,8 @@ TEST_F(Engine_Records, PaperIndexOutsideTheTableTakesTheUserDefinedRow) {
         device->m_paper_index = index;
         Engine_Job_Record job{};
         device->fill_job_record(job);
-        const Paper_Table table = paper_table(0, paper_source_sheet_feeder);
-        EXPECT_EQ(job.paper_code, table.back().paper_code);
+        // The paper code of UserDefined; A4, the first row, has 9.
+        EXPECT_EQ(job.paper_code, 256);
     }
 }
 
@@ -287,6 +370,12 @@ constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 const Density_Case density_cases[] = {
     {color, 0, 9, 10, -20, {1126, 1126, 1126, 1126}},
     {color, 0, 0, 10, -20, {819, 819, 819, 1126}},
+    // The single-density kinds are MK colour kinds 8 to 11, the Kestrel papers.
+    {color, 0, 7, 10, -20, {819, 819, 819, 1126}},
+    {color, 0, 8, 10, -20, {1126, 1126, 1126, 1126}},
+    {color, 0, 11, 10, -20, {1126, 1126, 1126, 1126}},
+    {color, 0, 12, 10, -20, {819, 819, 819, 1126}},
+    {color, 1, 8, 10, -20, {819, 819, 819, 1126}},
     {color, 1, 9, 10, -20, {819, 819, 819, 1126}},
     {mono, 0, 9, 10, -20, {1126, 0, 0, 0}},
     {mono, 0, 0, 0, 0, {1024, 0, 0, 0}},
@@ -376,9 +465,16 @@ TEST_F(Engine_Records, PageRecordLinksOnlyValidPrinterInformation) {
 }
 
 TEST_F(Engine_Records, ChoiceListsHoldTheirValuesAndEnd) {
+    ASSERT_EQ(choice_count, 2);
+    EXPECT_EQ(std::u16string(gamma_choices[0].name), u"1.8");
+    EXPECT_EQ(gamma_choices[0].value, 180);
     EXPECT_EQ(std::u16string(gamma_choices[1].name), u"2.2");
+    EXPECT_EQ(gamma_choices[1].value, 220);
     EXPECT_EQ(std::u16string(color_correct_choices_color[1].name), u"Charts and Graphs");
+    EXPECT_EQ(color_correct_choices_color[0].value, 0);
+    EXPECT_EQ(color_correct_choices_color[1].value, 12);
     EXPECT_EQ(color_correct_choices_mono[0].value, 90);
+    EXPECT_EQ(color_correct_choices_mono[1].value, 13);
     for (const Named_Value_Entry* list : {gamma_choices, color_correct_choices_color, color_correct_choices_mono}) {
         EXPECT_EQ(list[choice_count].name[0], u'\0');
     }
@@ -407,9 +503,10 @@ TEST_F(Engine_Records, ModuleRecordNamesTheCompanionsInTheEngineFolder) {
 
 // ---- Job information.
 
+// A name the system gives and the text the record carries.
 struct Name_Case {
     const char* name;
-    std::u16string user;
+    std::u16string given;
     std::string expected;
 };
 
@@ -434,7 +531,7 @@ const Name_Case user_cases[] = {
 TEST_F(Engine_Records, UserNameIsCutToWholeCharactersOf48Bytes) {
     for (const Name_Case& c : user_cases) {
         SCOPED_TRACE(c.name);
-        winctl::set_user_name(c.user);
+        winctl::set_user_name(c.given);
         auto device = device_at(300);
         Engine_Job_Info_Record info{};
         device->fill_job_info_record(info);
@@ -442,6 +539,30 @@ TEST_F(Engine_Records, UserNameIsCutToWholeCharactersOf48Bytes) {
         EXPECT_EQ(std::string(info.user_name), c.expected);
         EXPECT_EQ(info.user_name_bytes, static_cast<std::int32_t>(c.expected.size()));
         EXPECT_TRUE(valid_utf8(info.user_name, info.user_name_bytes));
+    }
+}
+
+// Computer names have at most 15 characters.
+const Name_Case computer_cases[] = {
+    {"plain", u"PLOTSTATION", "PLOTSTATION"},
+    {"15 letters", u"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
+    {"15 e-acute: 30 bytes", std::u16string(15, u'\u00e9'), repeat("\xC3\xA9", 15)},
+    // 15 bytes of code page 1252, 45 of UTF-8: 10 whole euro signs.
+    {"15 euro signs", std::u16string(15, u'\u20ac'), repeat("\xE2\x82\xAC", 10)},
+    {"e-acute then euro signs", u"\u00e9" + std::u16string(14, u'\u20ac'), "\xC3\xA9" + repeat("\xE2\x82\xAC", 10)},
+};
+
+TEST_F(Engine_Records, ComputerNameIsCutToWholeCharactersOf32Bytes) {
+    for (const Name_Case& c : computer_cases) {
+        SCOPED_TRACE(c.name);
+        winctl::set_computer_name(c.given);
+        auto device = device_at(300);
+        Engine_Job_Info_Record info{};
+        device->fill_job_info_record(info);
+        ASSERT_NE(info.computer_name, nullptr);
+        EXPECT_EQ(std::string(info.computer_name), c.expected);
+        EXPECT_EQ(info.computer_name_bytes, static_cast<std::int32_t>(c.expected.size()));
+        EXPECT_TRUE(valid_utf8(info.computer_name, info.computer_name_bytes));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver_test_environment.h"
@@ -398,10 +399,96 @@ public:
         return -1;
     }
 
+    // Switches pair `pair` (0 to 2) on, from `compare` to `swap`.
+    static void convert_pair(RASTER_Driver& device, std::int32_t pair, const RASTER_Driver::Color_Bytes& compare,
+                             const RASTER_Driver::Color_Bytes& swap) {
+        device.m_change_color = 1;
+        device.m_convert_color[pair] = 1;
+        std::copy_n(compare, 3, device.m_compare_color[pair]);
+        std::copy_n(swap, 3, device.m_swap_color[pair]);
+    }
+
     const RASTER_Driver::Color_Bytes red = {255, 0, 0};
+    const RASTER_Driver::Color_Bytes green = {0, 255, 0};
     const RASTER_Driver::Color_Bytes blue = {0, 0, 255};
     const RASTER_Driver::Color_Bytes absent = {1, 2, 3};
 };
+
+// Where the colours lie in the palette of a white background: white at
+// entry 0 (the background), 216 (the cube) and 254, 255 (the grey ramp); the
+// cube's pure colours at 1 + 36 x red level + 6 x green level + blue level,
+// so red at 181, green at 31 and blue at 6.
+constexpr std::int32_t white_index = 0;
+constexpr std::int32_t red_index = 181;
+constexpr std::int32_t green_index = 31;
+constexpr std::int32_t blue_index = 6;
+
+struct First_Entry_Case {
+    const char* name;
+    RASTER_Driver::Color_Bytes compare;
+    RASTER_Driver::Color_Bytes swap;
+    std::int32_t compare_index;
+    std::int32_t swap_index;
+    Rgb at_compare_index;  // the output table's entry there afterwards
+};
+
+TEST_F(Substitution, SearchesFindTheFirstEntryOfAColour) {
+    install_engine();
+    const First_Entry_Case cases[] = {
+        {"compare colour of the background", {255, 255, 255}, {0, 0, 255}, white_index, blue_index, {255, 255, 255}},
+        {"swap colour of the background", {255, 0, 0}, {255, 255, 255}, red_index, white_index, {255, 0, 0}},
+        {"absent swap colour patches the background", {255, 255, 255}, {1, 2, 3}, white_index, white_index,
+         {1, 2, 3}},
+    };
+    for (const First_Entry_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto device = device_with(HT_Index_Color_System, 256);
+        convert_pair(*device, 0, c.compare, c.swap);
+        device->begin_picture(nullptr);
+        EXPECT_EQ(device->m_compare_index[0], c.compare_index);
+        EXPECT_EQ(device->m_swap_index[0], c.swap_index);
+        EXPECT_EQ(rgb(g_palette_rgb[c.compare_index]), c.at_compare_index);
+        EXPECT_EQ(rgb(g_palette_rgb[216]), (Rgb{255, 255, 255})) << "a later white is left alone";
+    }
+}
+
+TEST_F(Substitution, DrawToBlackTakesTheFirstBlackOfTheOutputTable) {
+    install_engine();
+    // A black background puts black at entry 0; a white one leaves the
+    // cube's black at entry 1 the first.
+    for (const auto& [background, black_index] : {std::pair{0xFF000000u, 0}, std::pair{0xFFFFFFFFu, 1}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << background);
+        const auto device = device_with(HT_Index_Color_System, 256);
+        device->m_background_color = background;
+        device->spd_initialize_palette();
+        device->m_change_color = 1;
+        device->m_draw_to_black = 1;
+        device->begin_picture(nullptr);
+        EXPECT_EQ(device->m_black_index, black_index);
+    }
+}
+
+TEST_F(Substitution, LaterPairsSeeTheOverwritesOfEarlierPairs) {
+    install_engine();
+    const auto device = device_with(HT_Index_Color_System, 256);
+    // Pair 1 puts (1, 2, 3) in red's entry; pair 2 finds it there; pair 3
+    // no longer finds red and patches blue's entry.
+    convert_pair(*device, 0, red, absent);
+    convert_pair(*device, 1, green, absent);
+    convert_pair(*device, 2, blue, red);
+
+    device->begin_picture(nullptr);
+
+    EXPECT_EQ(device->m_compare_index[0], red_index);
+    EXPECT_EQ(device->m_swap_index[0], red_index);
+    EXPECT_EQ(device->m_compare_index[1], green_index);
+    EXPECT_EQ(device->m_swap_index[1], red_index);
+    EXPECT_EQ(device->m_compare_index[2], blue_index);
+    EXPECT_EQ(device->m_swap_index[2], blue_index);
+    EXPECT_EQ(rgb(g_palette_rgb[red_index]), (Rgb{1, 2, 3}));
+    EXPECT_EQ(rgb(g_palette_rgb[green_index]), (Rgb{0, 255, 0}));
+    EXPECT_EQ(rgb(g_palette_rgb[blue_index]), (Rgb{255, 0, 0}));
+}
 
 TEST_F(Substitution, SwapColourInTheTableLeavesTheTableUnchanged) {
     install_engine();

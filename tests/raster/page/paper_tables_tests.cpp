@@ -30,6 +30,41 @@ std::u16string english_key(std::u16string_view listed, std::int32_t source) {
     return std::u16string(listed) + suffixes[source];
 }
 
+// The size tokens: paper code and portrait size in dots at 300 dpi.
+struct Token {
+    std::u16string_view name;
+    std::int32_t paper_code;
+    std::int32_t width;
+    std::int32_t height;
+};
+constexpr Token size_tokens[] = {
+    {u"A4", 9, 2480, 3508},         {u"A3", 8, 3508, 4961},         {u"A2", 257, 4961, 7016},
+    {u"A1", 606, 7016, 9933},       {u"A0", 605, 9933, 14043},      {u"ANSI_B", 262, 3300, 5100},
+    {u"ANSI_C", 261, 5100, 6600},   {u"ANSI_D", 611, 6600, 10200},  {u"ANSI_E", 610, 10200, 13200},
+    {u"ARCH_A", 624, 2700, 3600},   {u"ARCH_B", 625, 3600, 5400},   {u"ARCH_C", 626, 5400, 7200},
+    {u"ARCH_D", 627, 7200, 10800},  {u"ARCH_E1", 660, 9000, 12600}, {u"ARCH_E", 628, 10800, 14400},
+};
+
+// The row a listed row stands for: the token's code and size, exchanged with
+// code 256 for a landscape roll row, 70 dots less printable but for the
+// save roll's height; UserDefined has code 256 and no sizes.
+Paper_Size_Entry expected_row(std::u16string_view listed, std::int32_t source) {
+    if (listed == u"UserDefined") return {nullptr, 256, 0, 0, 0, 0};
+    const bool landscape = listed.ends_with(u" L");
+    const std::u16string_view name =
+        listed.ends_with(u" P") || landscape ? listed.substr(0, listed.size() - 2) : listed;
+    for (const Token& token : size_tokens) {
+        if (token.name != name) continue;
+        Paper_Size_Entry row{nullptr, token.paper_code, token.width, token.height, 0, 0};
+        if (landscape) row = {nullptr, 256, token.height, token.width, 0, 0};
+        row.printable_width = row.width - 70;
+        row.printable_height = source == paper_source_save_roll ? row.height : row.height - 70;
+        return row;
+    }
+    ADD_FAILURE() << "no size token for a listed row";
+    return {};
+}
+
 class Paper_Selection : public drivertest::Driver_Test {
 public:
     // A device of the printer variant whose own definition is the builder's.
@@ -101,7 +136,14 @@ TEST(Paper_Tables, HoldTheSizesOfEachVariantAndSourceInOrder) {
         all_rows += table.size();
         ASSERT_EQ(table.size(), test.rows.size());
         for (std::size_t row = 0; row < table.size(); ++row) {
-            EXPECT_EQ(key_text(table[row]), english_key(test.rows[row], test.source)) << "row " << row;
+            SCOPED_TRACE(testing::Message() << "row " << row);
+            EXPECT_EQ(key_text(table[row]), english_key(test.rows[row], test.source));
+            const Paper_Size_Entry expected = expected_row(test.rows[row], test.source);
+            EXPECT_EQ(table[row].paper_code, expected.paper_code);
+            EXPECT_EQ(table[row].width, expected.width);
+            EXPECT_EQ(table[row].height, expected.height);
+            EXPECT_EQ(table[row].printable_width, expected.printable_width);
+            EXPECT_EQ(table[row].printable_height, expected.printable_height);
         }
         // Every table ends with the user's own size, whose sizes come from the media.
         const Paper_Size_Entry& last = table.back();

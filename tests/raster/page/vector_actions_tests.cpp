@@ -228,6 +228,53 @@ TEST_F(Vector_Actions, BlockDotWritesOnlyThePixelsInsideTheClipRegion) {
     EXPECT_EQ(hostctl::references(rendition.clip_region.get()), 1);
 }
 
+struct Clipped_Block_Case {
+    const char* name;
+    HT_DCI_Point point;
+    Pixel dot_pixel;
+    std::set<std::pair<float, float>> tested;  // device x, y of the 16 clip tests
+};
+
+// The clip test of each block pixel is made at the pixel's own device point,
+// which lies away from its page row except in the page's middle row.
+TEST_F(Vector_Actions, BlockDotTestsTheClipAtEachPixelsDevicePoint) {
+    constexpr std::int32_t h = 16;
+    const auto points = [](float x0, float y0) {
+        std::set<std::pair<float, float>> points;
+        for (float x = x0; x < x0 + 4; ++x) {
+            for (float y = y0; y < y0 + 4; ++y) {
+                points.insert({x, y});
+            }
+        }
+        return points;
+    };
+    // Near the bottom the block spans rows 11 to 14 (device y 5 down to 2),
+    // near the top rows 1 to 4 (device y 15 down to 12).
+    const Clipped_Block_Case cases[] = {
+        {"near the bottom", {5, 3, 2}, {5, 13}, points(4, 2)},
+        {"near the top", {12, 13, 2}, {12, 3}, points(11, 12)},
+    };
+    for (const Clipped_Block_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_page(HT_Index_Color_System, 20, h);
+        HT_Rendition rendition;
+        rendition.palette_index = 3;
+        std::set<std::pair<float, float>> tested;
+        const HT_DCI_Point point = c.point;
+        // Only the dot's own point lies inside.
+        rendition.clip_region = clip_region([&](const HT_Point& p) {
+            tested.insert({p.x, p.y});
+            return p.x == static_cast<float>(point.x) && p.y == static_cast<float>(point.y) && p.z == 2.0f;
+        });
+
+        raster_plotter_draw_over400dpi_dci_dot(renderer(), &rendition, &c.point, nullptr);
+
+        EXPECT_EQ(inked(), Pixels{c.dot_pixel});
+        EXPECT_EQ(pixel(c.dot_pixel.first, c.dot_pixel.second), 3u);
+        EXPECT_EQ(tested, c.tested);
+    }
+}
+
 struct Small_Page_Case {
     const char* name;
     std::int32_t width;

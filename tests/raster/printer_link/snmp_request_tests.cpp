@@ -13,8 +13,10 @@ namespace link_test {
 namespace {
 
 std::vector<std::uint8_t> status_oid_with(const std::vector<std::uint8_t>& command) {
-    std::vector<std::uint8_t> oid(printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end());
-    oid.insert(oid.end(), command.begin(), command.end());
+    std::vector<std::uint8_t> oid(printer_sim::snmp_status_oid.size() + command.size());
+    const auto after_prefix =
+        std::copy(printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end(), oid.begin());
+    std::copy(command.begin(), command.end(), after_prefix);
     return oid;
 }
 
