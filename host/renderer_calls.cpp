@@ -1,5 +1,8 @@
 #include "renderer_calls.h"
 
+#include <host_control.h>
+#include <ism_picture_source.h>
+
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -217,8 +220,26 @@ void Host_Renderer::image(const plot::Image_Call& call) {
 }
 
 void Host_Renderer::strip_image(const plot::Strip_Image_Call& call) {
-    m_notes << "strip-fed image of picture \"" << m_plot.pictures[call.picture].name
-            << "\" not drawn: this host has no image source for strip-fed images yet\n";
+    const auto& action = m_device.m_actions.draw_dci_image;
+    if (!installed(action)) {
+        m_notes << "the device installed no image entry point\n";
+        return;
+    }
+    const plot::Picture& picture = m_plot.pictures[call.picture];
+    const std::int32_t width = picture.pixels.width;
+    const std::int32_t height = picture.pixels.height;
+    std::vector<std::uint32_t> colors;
+    colors.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) colors.push_back(plot::pixel_value(picture.pixels, x, y));
+    }
+    // The host's image source serves the picture strip by strip for this call.
+    hostctl::Ism_Picture_Source source(width, height, std::move(colors));
+    source.record().transparent = picture.transparent ? 1 : 0;
+    const HT_Shared_Image image(width, height, hostctl::ism_image_format(), &source.record());
+    const HT_Rendition rendition = rendition_of(0xFF000000u);
+    const HT_DCI_Point point{call.at.x, call.at.y, 0};
+    action.routine(action.owner, &rendition, &point, &image);
 }
 
 }  // namespace cadhost

@@ -63,7 +63,7 @@ def refusals():
     document = sample("sample_page.json")
     document["pages"][0]["calls"].append({"call": "strip_image", "at": [0, 0], "picture": "missing"})
     cases.append(("missing picture", document,
-                  "pages[0].calls[12].picture: there is no picture named \"missing\" in \"pictures\""))
+                  "pages[0].calls[13].picture: there is no picture named \"missing\" in \"pictures\""))
 
     cases.append(("not JSON", "{\"format\": ", "the plot file is not JSON: parse error at line 1, column 12: "
                   "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"))
@@ -85,8 +85,11 @@ def refusals():
 
 def sample_plots():
     for name in ("sample_page.json", "sample_index_page.json"):
+        # Each host version plots to a folder of its own (the copy file lies there).
+        document = sample(name)
+        document["plot_path"] = "C:\\Users\\CADUser\\Plots\\%s-%s\\" % (PROGRAM, name[:-5])
         out = os.path.join(WORK, name + ".prn")
-        result = run(os.path.join(SAMPLES, name), "--out", out)
+        result = run(write_plot(name, document), "--out", out)
         check(result.returncode == 0, "%s: exit code %d\n%s%s" % (name, result.returncode, result.stdout, result.stderr))
         check(os.path.exists(out), "%s: no output file" % name)
         check("with VANTO_RMK42K62_en" in result.stdout, "%s: not plotted with the English plug-in" % name)

@@ -112,10 +112,11 @@ def small_pages():
     rgb = Plot("small_rgb", load(PLOTS, "small_rgb.json"))
     rgb.expect_whole_page(SMALL_WIDTH, SMALL_ROWS)
     # Image pixels red become blue (substitution), vector red stays; black and
-    # white come out as themselves; the 8-bit image takes its palette colours.
+    # white come out as themselves; the 8-bit image takes its palette colours;
+    # the strip-fed picture is drawn without substitution.
     rgb.expect_pixels({(15, 290): BLUE, (35, 290): GREEN, (105, 295): BLUE, (115, 295): YELLOW,
                        (200, 250): RED, (210, 250): BLACK, (5, 5): WHITE, (470, 350): WHITE,
-                       (350, 130): GREEN})
+                       (350, 130): GREEN, (405, 295): RED, (415, 285): (255, 0, 255)})
     rgb.expect(rgb.job.get("user_name") == "ana", "user name %r" % rgb.job.get("user_name"))
     rgb.expect(rgb.job.get("computer_name") == "PLOTTER-7", "computer name %r" % rgb.job.get("computer_name"))
     rgb.expect("small" in rgb.job.get("document_name", ""), "document name %r" % rgb.job.get("document_name"))
@@ -215,9 +216,13 @@ def sample_page():
     sample = Plot("sample_page", with_plot_folder(load(SAMPLES, "sample_page.json"), "sample"))
     sample.expect_whole_page(2480, 3508, copies=2)
     # The 32-bit checker's red squares are blue, its yellow ones stay; the
-    # 8-bit stripes take their palette colours (red ones turned blue).
+    # 8-bit stripes take their palette colours (red ones turned blue); the
+    # frame is black; the transparent picture's clear squares show what lies
+    # below (paper, or the gradient), its orange squares cover it.
     sample.expect_pixels({(1310, 2190): BLUE, (1360, 2190): YELLOW, (310, 2190): BLUE, (410, 2190): (255, 128, 0),
-                          (103, 2000): BLACK, (50, 50): WHITE}, rows=3508)
+                          (103, 2000): BLACK, (50, 50): WHITE, (700, 2600): RED, (1700, 2800): (0, 128, 0),
+                          (1810, 1690): WHITE, (1835, 1690): (255, 128, 0), (1810, 1590): (0, 134, 214),
+                          (1835, 1590): (255, 128, 0)}, rows=3508)
 
 
 os.makedirs(WORK, exist_ok=True)

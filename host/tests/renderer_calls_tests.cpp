@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <heidi.h>
 #include <host_control.h>
+#include <ism_picture_source.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -23,6 +26,10 @@ struct Action_Call {
     std::int32_t row_bytes = 0;
     std::vector<std::uint32_t> pixels;  // 32-bit pixels, or the bytes of 8-bit and 1-bit images
     HT_Bitonal_Format format = 0;
+    std::int32_t image_format = 0;  // strip-fed images: the shared image's format code,
+    std::int32_t image_width = 0;   // its size
+    std::int32_t image_height = 0;
+    std::uint8_t transparent = 0;  // and its source's transparency byte
 };
 
 // A device whose actions record what they are handed.
@@ -38,8 +45,12 @@ public:
     void install_rgb32() { m_actions.draw_rgb32_image = {this, rgb32, nullptr, 1}; }
     void install_index8() { m_actions.draw_index8_image = {this, index8, nullptr, 1}; }
     void install_bitonal() { m_actions.draw_dci_bitonal_image = {this, bitonal, nullptr, 1}; }
+    void install_image_entry() { m_actions.draw_dci_image = {this, dci_image, nullptr, 1}; }
 
     std::vector<Action_Call> calls;
+
+    // The first row of the strip-fed image's source, fetched as 32-bit pixels.
+    std::vector<std::uint32_t> first_row;
 
 private:
     static Recording_Device& of(HT_Renderer_Data* renderer) { return *static_cast<Recording_Device*>(renderer); }
@@ -67,6 +78,34 @@ private:
                         HT_Bitonal_Format format) {
         const std::size_t count = static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(p1->y - p2->y + 1);
         of(r).calls.push_back({"bitonal", *rendition, {*p1, *p2}, false, row_bytes, {pixels, pixels + count}, format});
+    }
+    static void dci_image(HT_Renderer_Data* r, const HT_Rendition* rendition, const HT_DCI_Point* point,
+                          const HT_Shared_Image* image) {
+        Action_Call call{"dci_image", *rendition, {*point}, false, 0, {}, 0};
+        call.image_format = image->get_format();
+        call.image_width = image->get_width();
+        call.image_height = image->get_height();
+        Ism_Image_Source* source = image->get_ism_source();
+        if (source != nullptr) {
+            call.transparent = source->transparent;
+            // Fetch the top row as RGB pixels, as the device's strip-fed action would.
+            Ism_Image_Request request{};
+            const std::int32_t rect[4] = {source->x0, source->y1, source->x1, source->y1};
+            std::copy(std::begin(rect), std::end(rect), request.strip);
+            std::copy(std::begin(rect), std::end(rect), request.strip_again);
+            request.pixel_kind = 3;
+            request.bits_per_pixel = 32;
+            Ism_Image_Strip* strip = source->fetch(&request, source->user_data, &source->context);
+            if (strip != nullptr) {
+                for (std::int32_t x = 0; x <= source->x1 - source->x0; ++x) {
+                    const std::uint8_t* p = strip->pixels + 4 * x;
+                    of(r).first_row.push_back(std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
+                                              std::uint32_t{p[1]} << 8 | p[2]);
+                }
+                source->release(strip, source->user_data, source->context);
+            }
+        }
+        of(r).calls.push_back(call);
     }
 };
 
@@ -204,15 +243,41 @@ TEST_F(Host_Renderer_Test, BitonalImagesArePackedHighBitFirstInTheRenderersForma
     EXPECT_EQ(device.calls[0].pixels, (std::vector<std::uint32_t>{0x80, 0x80}));
 }
 
+TEST_F(Host_Renderer_Test, StripFedImagesReachTheImageEntryPointWithASourceOfThePicture) {
+    device.install_image_entry();
+    cadhost::plot::Picture picture;
+    picture.name = "tile";
+    picture.pixels.width = 3;
+    picture.pixels.height = 2;
+    picture.pixels.values = {0xFFFF0000u, 0xFF00FF00u, 0x000000FFu, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    picture.transparent = true;
+    plot.pictures.push_back(picture);
+    draw(cadhost::plot::Strip_Image_Call{{40, 50}, 0});
+
+    ASSERT_EQ(device.calls.size(), 1u);
+    const Action_Call& call = device.calls[0];
+    EXPECT_EQ(call.action, "dci_image");
+    EXPECT_EQ(call.points[0].x, 40);
+    EXPECT_EQ(call.points[0].y, 50);
+    EXPECT_EQ(call.image_format, 9);  // the strip-fed kind of host 15
+    EXPECT_EQ(call.image_width, 3);
+    EXPECT_EQ(call.image_height, 2);
+    EXPECT_EQ(call.transparent, 1);
+    EXPECT_EQ(device.first_row, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0x000000FFu}));
+}
+
 TEST_F(Host_Renderer_Test, CallsWithoutAnActionAreNotedAndSkipped) {
     draw(cadhost::plot::Clear_Call{});
     draw(cadhost::plot::Dots_Call{0xFF000000u, {{0, 0}}});
     draw(image(cadhost::plot::Pixel_Kind::rgb32, {0, 0}));
+    plot.pictures.push_back(cadhost::plot::Picture{"tile", {1, 1, {0xFF000000u}, std::nullopt}, false});
+    draw(cadhost::plot::Strip_Image_Call{{0, 0}, 0});
     EXPECT_TRUE(device.calls.empty());
     EXPECT_EQ(notes.str(),
               "the device installed no clear action\n"
               "the device installed no dot action\n"
-              "the device installed no image action\n");
+              "the device installed no image action\n"
+              "the device installed no image entry point\n");
 }
 
 }  // namespace
