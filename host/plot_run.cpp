@@ -137,7 +137,8 @@ Plot_Outcome plot_with(HMODULE module, const plot::Plot_File& plot, Terminal_Pro
     std::unique_ptr<HT_Plotter_Device_Data> device;
     std::size_t boxes_shown = winctl::message_boxes().size();
     std::ostringstream notes;
-    std::optional<std::size_t> page_first_job;  // set while a page is under way
+    bool page_under_way = false;
+    std::size_t page_first_job = 0;  // the output channel's first job of the page under way
     try {
         device.reset(create());
         device->set_error_handler(HT_Smart_Pointer<HT_Error_Handler>(new HT_Error_Handler));
@@ -148,6 +149,7 @@ Plot_Outcome plot_with(HMODULE module, const plot::Plot_File& plot, Terminal_Pro
         const std::u16string document = winctl::u16(plot.document_path);
         for (std::size_t page = 0; page < plot.pages.size(); ++page) {
             page_first_job = hostctl::output_jobs().size();
+            page_under_way = true;
             HT_Document_Info info(document.c_str());
             device->begin_picture(&info);
             for (const plot::Drawing_Call& call : plot.pages[page].calls) renderer.draw(call);
@@ -155,8 +157,8 @@ Plot_Outcome plot_with(HMODULE module, const plot::Plot_File& plot, Terminal_Pro
             progress.page_started(static_cast<std::int32_t>(page + 1));
             device->end_picture();
             progress.page_ended();
-            outcome.page_streams.push_back(stream_since(*page_first_job));
-            page_first_job.reset();
+            outcome.page_streams.push_back(stream_since(page_first_job));
+            page_under_way = false;
             ++outcome.pages_sent;
             print_new_message_boxes(boxes_shown);
         }
@@ -171,7 +173,7 @@ Plot_Outcome plot_with(HMODULE module, const plot::Plot_File& plot, Terminal_Pro
         std::cout << "  the plot failed: " << error.what() << "\n";
         outcome.host_error = true;
     }
-    if (page_first_job) outcome.page_streams.push_back(stream_since(*page_first_job));
+    if (page_under_way) outcome.page_streams.push_back(stream_since(page_first_job));
     std::istringstream lines(notes.str());
     for (std::string line; std::getline(lines, line);) std::cout << "  note: " << line << "\n";
     device.reset();
