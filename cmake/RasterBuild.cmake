@@ -18,10 +18,11 @@ if(RASTER_WARNINGS_AS_ERRORS)
 endif()
 
 # Compile flags of every loadable module: hidden symbols unless exported, and no
-# unique-symbol binding, so that unloading a library really unloads it.
+# unique-symbol binding, so that unloading a library really unloads it (GCC
+# binds so by default, clang never does).
 add_library(raster_module_options INTERFACE)
 target_compile_options(raster_module_options INTERFACE
-    -fvisibility=hidden -fvisibility-inlines-hidden -fno-gnu-unique)
+    -fvisibility=hidden -fvisibility-inlines-hidden $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 target_link_libraries(raster_module_options INTERFACE raster_warnings)
 target_link_options(raster_module_options INTERFACE -Wl,--no-undefined)
 

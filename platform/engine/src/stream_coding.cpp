@@ -1,5 +1,6 @@
 // The codings of the data stream: frame tags, the frame checksum (CRC-32) and
 // the run coding of band pixels.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -89,7 +90,10 @@ std::vector<std::uint8_t> encode_runs(std::span<const std::uint8_t> pixels) {
 
 bool decode_runs(std::span<const std::uint8_t> data, std::size_t pixel_count, std::vector<std::uint8_t>& pixels) {
     pixels.clear();
-    pixels.reserve(pixel_count * pixel_bytes);
+    // Room for the pixels the data can give at most (a repeat group of five
+    // bytes gives the most), however many the band states.
+    const std::size_t most_pixels = data.size() / (1 + pixel_bytes) * max_repeat_pixels;
+    pixels.reserve(std::min(pixel_count, most_pixels) * pixel_bytes);
     std::size_t at = 0;
     while (at < data.size()) {
         const std::uint8_t control = data[at++];

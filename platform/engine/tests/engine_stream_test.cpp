@@ -113,6 +113,17 @@ TEST(Run_Coding, RefusesDataOfTheWrongSize) {
     EXPECT_FALSE(decode_runs(Bytes{200, 1}, 74, decoded)) << "repeat without its pixel";
 }
 
+// A band that states 65,536 x 64 pixels but carries one repeat group keeps no
+// more room than the 129 pixels that group gives.
+TEST(Run_Coding, KeepsNoMoreRoomThanTheDataCanFill) {
+    Bytes decoded;
+    EXPECT_FALSE(decode_runs(Bytes{255, 1, 2, 3, 0}, 65536u * 64u, decoded));
+    EXPECT_EQ(decoded.size(), 129u * 4u);
+    EXPECT_LE(decoded.capacity(), 129u * 4u);
+    EXPECT_FALSE(decode_runs(Bytes{}, 65536u * 64u, decoded));
+    EXPECT_EQ(decoded.capacity(), 129u * 4u) << "room already there is kept";
+}
+
 TEST(Stream_Checksum, IsStandardCrc32) {
     const char* text = "123456789";
     EXPECT_EQ(crc32({reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)}), 0xCBF43926u);

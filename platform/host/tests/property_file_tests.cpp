@@ -141,6 +141,91 @@ TEST_F(Property_File_Test, IteratorsAreNullForUnknownNodesKindsOrWhenSwitchedOff
     EXPECT_EQ(file.newIterator(u"\\DPIA_directory", 1), nullptr);
 }
 
+// The line at which a load fails, or 0 when it loads.
+std::int32_t failing_line(PM_Object& file, const std::u16string& path) {
+    try {
+        file.load(path.c_str(), PM_Object::file_type_text, u"\\");
+    } catch (HT_Exception* error) {
+        const std::u16string what = error->get_what();
+        const std::int32_t number = error->get_message_number();
+        delete error;
+        EXPECT_EQ(number, 902);
+        EXPECT_EQ(what.substr(0, 5), u"line ");
+        return what.size() > 5 ? std::stoi(std::string(what.begin() + 5, what.end())) : -1;
+    }
+    return 0;
+}
+
+std::int32_t child_count(const PM_Object& file, const WCHAR* path) {
+    const std::unique_ptr<PM_Iterator> nodes(file.newIterator(path, PM_Object::iterate_child_nodes));
+    if (nodes == nullptr) {
+        return -1;
+    }
+    HT_String name;
+    std::int32_t type = 0;
+    std::int32_t count = 0;
+    while (nodes->nextNode(name, type)) {
+        ++count;
+    }
+    return count;
+}
+
+// A path of many parts is refused at its line before anything of it is kept,
+// however many such lines follow.
+TEST_F(Property_File_Test, DeepPathsAreRefused) {
+    std::string deep;
+    for (int line = 0; line < 60; ++line) {
+        deep += "node \\" + std::to_string(line) + std::string(7999, '\\') + "\n";
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        std::int32_t line;
+    };
+    const Case cases[] = {
+        {"60 lines of 8000 parts", deep, 1},
+        {"node of 64 parts", "node " + std::string(64, '\\') + "\n", 0},
+        {"node of 65 parts",
+         "node \\A\n"
+         "node " +
+             std::string(65, '\\') + "\n",
+         2},
+        {"property of 64 parts", std::string(63, '\\') + "\\p = 1\n", 0},
+        {"property of 65 parts", "\\A = 1\n" + std::string(64, '\\') + "\\p = 1\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PM_Object file(nullptr);
+        EXPECT_EQ(failing_line(file, write_file(c.text)), c.line);
+    }
+}
+
+TEST_F(Property_File_Test, NodesAndPropertiesAreCountedAcrossLoads) {
+    std::string nodes;
+    std::string properties;
+    for (int i = 0; i < 65536; ++i) {
+        nodes += "node \\N" + std::to_string(i) + "\n";
+        properties += "\\P" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    }
+    {
+        PM_Object file(nullptr);
+        EXPECT_EQ(failing_line(file, write_file(nodes)), 0);
+        EXPECT_EQ(child_count(file, u"\\"), 65536);
+        EXPECT_EQ(failing_line(file, write_file("node \\N7\\A\n")), 1);  // one node more
+        EXPECT_EQ(failing_line(file, write_file("node:3 \\N7\n")), 0);   // none more
+        EXPECT_EQ(child_count(file, u"\\N7"), 0);
+        EXPECT_EQ(child_count(file, u"\\"), 65536);
+    }
+    {
+        PM_Object file(nullptr);
+        EXPECT_EQ(failing_line(file, write_file(properties)), 0);
+        EXPECT_EQ(failing_line(file, write_file("\\P9 = again\n\\Q = 1\n")), 2);
+        EXPECT_EQ(file.getPropertySize(u"\\P9", -1), 2);  // the failed load changed nothing
+        EXPECT_EQ(failing_line(file, write_file("\\P9 = again\n")), 0);
+        EXPECT_EQ(file.getPropertySize(u"\\P9", -1), 10);
+    }
+}
+
 TEST(Compound_String_Test, SplitsTwoQuotedPartsOrRefuses) {
     struct Case {
         const char16_t* value;

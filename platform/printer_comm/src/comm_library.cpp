@@ -182,7 +182,7 @@ ZC_EXPORT std::int32_t ZCReceive(std::int32_t handle, std::uint8_t* buffer, std:
         return printer_sim::result_no_answer;
     }
     const auto copied = std::min<std::size_t>(channel->waiting->size(), static_cast<std::size_t>(room));
-    std::memcpy(buffer, channel->waiting->data(), copied);
+    if (copied > 0) std::memcpy(buffer, channel->waiting->data(), copied);  // an empty answer has no bytes
     channel->waiting.reset();
     *size = static_cast<std::int32_t>(copied);
     return copied > 0 ? static_cast<std::int32_t>(copied) : printer_sim::result_no_answer;

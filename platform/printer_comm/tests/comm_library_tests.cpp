@@ -117,6 +117,24 @@ TEST_F(Comm_Library, ThePrinterAnswersTheStatusRequestOnTheRawChannel) {
     EXPECT_EQ(printer_sim::records().receive_timeouts, (std::vector<std::int32_t>{5000, 10000, 5000, 5000}));
 }
 
+TEST_F(Comm_Library, AnEmptyScriptedAnswerIsReceivedAsNoAnswer) {
+    printer_sim::script().answer = std::vector<std::uint8_t>{};
+    const std::int32_t channel = open(printer_sim::channel_type_raw);
+    ASSERT_GT(channel, 0);
+    ASSERT_EQ(entry<Send>("ZCSend")(channel, printer_sim::status_request.data(), 6), 6);
+
+    auto receive = entry<Receive>("ZCReceive");
+    std::int32_t size = -1;
+    EXPECT_EQ(receive(channel, nullptr, &size, 5000), printer_sim::result_size_set);
+    EXPECT_EQ(size, 0);
+    std::uint8_t answer[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    size = 4;
+    EXPECT_EQ(receive(channel, answer, &size, 5000), printer_sim::result_no_answer);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(answer[0], 0xEE);
+    EXPECT_EQ(entry<Close_Channel>("ZCCloseChannel")(channel), 0);
+}
+
 TEST_F(Comm_Library, TheSnmpChannelCarriesDatagramsToTheAgent) {
     const std::vector<std::uint8_t> value = {'O', 'K'};
     printer_sim::Snmp_Responder agent(value);

@@ -14,6 +14,7 @@
 
 namespace {
 
+// A larger file reads as a missing one: every call answers its default.
 constexpr std::size_t max_profile_bytes = 16u << 20;
 
 struct ProfileSection {
@@ -113,7 +114,8 @@ const ProfileSection* find_section(const std::vector<ProfileSection>& sections, 
 }
 
 // A list of names, each terminated, the whole ending in a second zero. When it
-// does not fit, it is cut, ends in two zeros, and the answer is size - 2.
+// does not fit, it is cut, ends in two zeros, and the answer is size - 2. The
+// names written so far may already reach size - 1, leaving no room at all.
 DWORD write_name_list(const std::vector<std::u16string>& names, LPWSTR out, DWORD size) {
     if (size < 2) {
         if (size == 1) {
@@ -124,7 +126,7 @@ DWORD write_name_list(const std::vector<std::u16string>& names, LPWSTR out, DWOR
     DWORD at = 0;
     for (const std::u16string& name : names) {
         if (at + name.size() + 1 > size - 1) {
-            const DWORD room = size - 2 - at;
+            const DWORD room = at < size - 2 ? size - 2 - at : 0;
             name.copy(out + at, room);
             out[size - 2] = 0;
             out[size - 1] = 0;

@@ -127,4 +127,32 @@ TEST_F(ProfileFileTest, ProfileFileWithoutAFolderLiesInTheWindowsFolder) {
     EXPECT_EQ(std::u16string(buffer), u"plotter");
 }
 
+// Names that fill the buffer up to its last unit leave no room for the next
+// one: the list is cut there and ends in two zeros.
+TEST_F(ProfileFileTest, NameListThatFillsTheBufferIsCutInsideIt) {
+    struct Case {
+        const char* file;
+        const char16_t* section;
+        DWORD size;
+        std::u16string list;
+        DWORD result;
+    };
+    const Case cases[] = {
+        {"[\n[ab\n", nullptr, 2, std::u16string(u"\0\0", 2), 0},
+        {"[S]\nab=1\ncd=2\n", u"S", 4, std::u16string(u"ab\0\0", 4), 2},
+        {"[S]\nab=1\ncd=2\n", u"S", 5, std::u16string(u"ab\0\0\0", 5), 3},
+        {"[ab]\n[cd]\n", nullptr, 3, std::u16string(u"a\0\0", 3), 1},
+        {"[ab]\n[cd]\n", nullptr, 4, std::u16string(u"ab\0\0", 4), 2},
+    };
+    for (const Case& c : cases) {
+        write_file("C/Data/names.ini", c.file);
+        std::u16string buffer(c.size + 4, u'#');
+        const DWORD result =
+            GetPrivateProfileStringW(c.section, nullptr, u"", buffer.data(), c.size, u"C:\\Data\\names.ini");
+        EXPECT_EQ(buffer.substr(0, c.size), c.list) << c.file << " size " << c.size;
+        EXPECT_EQ(buffer.substr(c.size), u"####") << c.file << " size " << c.size << ": wrote past the buffer";
+        EXPECT_EQ(result, c.result) << c.file << " size " << c.size;
+    }
+}
+
 }  // namespace

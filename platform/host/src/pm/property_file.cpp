@@ -101,16 +101,14 @@ PM_Iterator* PM_Object::newIterator(const WCHAR* path, std::int32_t kind) const 
     if (hostctl::detail::fault_fires("PM_Object::newIterator") || kind != iterate_child_nodes) {
         return nullptr;
     }
-    const std::u16string node = text_of(path);
-    if (m_tree->nodes.find(node) == m_tree->nodes.end()) {
+    const std::size_t node = m_tree->find_node(text_of(path));
+    if (node == Tree::no_node) {
         return nullptr;
     }
     std::vector<std::pair<HT_String, std::int32_t>> children;
-    const auto found = m_tree->children.find(node);
-    if (found != m_tree->children.end()) {
-        for (const auto& [name, type] : found->second) {
-            children.emplace_back(HT_String(name.c_str(), name.size()), type);
-        }
+    for (const std::size_t child : m_tree->nodes[node].children) {
+        const Tree::Node& found = m_tree->nodes[child];
+        children.emplace_back(HT_String(found.name.c_str(), found.name.size()), found.type);
     }
     return new PM_Iterator(std::move(children));
 }

@@ -1,5 +1,7 @@
 // The reader of the line-based property-file format: nodes, properties and
 // comments, UTF-8 text.
+#include <algorithm>
+
 #include "property_tree.h"
 
 namespace property_files {
@@ -86,6 +88,31 @@ std::u16string parent_of(const std::u16string& path) {
     return slash == 0 || slash == std::u16string::npos ? std::u16string(u"\\") : path.substr(0, slash);
 }
 
+// Calls step(part) for each part of a path below the root ("\a\b": "a", "b");
+// stops early when step answers false, and answers false then.
+template <class Step>
+bool each_part(std::u16string_view path, Step&& step) {
+    if (path.empty() || path == u"\\") {
+        return true;
+    }
+    std::u16string_view rest = path.substr(1);
+    for (;;) {
+        const std::size_t slash = rest.find(u'\\');
+        if (!step(rest.substr(0, slash))) {
+            return false;
+        }
+        if (slash == std::u16string_view::npos) {
+            return true;
+        }
+        rest.remove_prefix(slash + 1);
+    }
+}
+
+// The number of parts of a path as a file writes it ("\a\b": 2).
+std::size_t part_count(std::u16string_view path) {
+    return static_cast<std::size_t>(std::count(path.begin(), path.end(), u'\\'));
+}
+
 // A node type: decimal digits after "node:".
 bool parse_type(std::u16string_view digits, std::int32_t& type) {
     if (digits.empty() || digits.size() > 9) {
@@ -103,28 +130,43 @@ bool parse_type(std::u16string_view digits, std::int32_t& type) {
 
 }  // namespace
 
-void Property_Tree::declare_node(const std::u16string& path, std::int32_t type, bool type_given) {
-    if (path == u"\\") {
-        return;
+std::size_t Property_Tree::find_node(std::u16string_view path) const {
+    if (path.empty() || path.front() != u'\\') {
+        return no_node;
     }
-    const auto known = nodes.find(path);
-    if (known != nodes.end()) {
-        if (type_given) {
-            known->second = type;
-            const std::u16string parent = parent_of(path);
-            const std::u16string name = path.substr(path.rfind(u'\\') + 1);
-            for (auto& child : children[parent]) {
-                if (child.first == name) {
-                    child.second = type;
-                }
-            }
+    std::size_t at = 0;
+    const bool found = each_part(path, [&](std::u16string_view name) {
+        const auto child = node_index.find({at, std::u16string(name)});
+        if (child == node_index.end()) {
+            return false;
         }
-        return;
+        at = child->second;
+        return true;
+    });
+    return found ? at : no_node;
+}
+
+bool Property_Tree::declare_node(std::u16string_view path, std::int32_t type, bool type_given) {
+    std::size_t at = 0;
+    bool created = false;
+    const bool declared = each_part(path, [&](std::u16string_view name) {
+        auto [child, inserted] = node_index.try_emplace({at, std::u16string(name)}, nodes.size());
+        created = inserted;
+        if (inserted) {
+            if (nodes.size() > max_nodes) {
+                node_index.erase(child);
+                return false;
+            }
+            nodes[at].children.push_back(nodes.size());
+            nodes.push_back(Node{std::u16string(name), 1, {}});
+        }
+        at = child->second;
+        return true;
+    });
+    if (declared && at != 0 && (created || type_given)) {
+        nodes[at].type = type;
     }
-    const std::u16string parent = parent_of(path);
-    declare_node(parent, 1, false);
-    nodes.emplace(path, type);
-    children[parent].emplace_back(path.substr(path.rfind(u'\\') + 1), type);
+    return declared;
 }
 
 Read_Result read_property_text(std::string_view text, std::u16string_view root, Property_Tree& tree) {
@@ -167,10 +209,10 @@ Read_Result read_property_text(std::string_view text, std::u16string_view root, 
                 return {false, line_number};
             }
             const std::u16string_view path = trim(declaration);
-            if (path.empty() || path.front() != u'\\' || path == u"\\") {
+            if (path.empty() || path.front() != u'\\' || path == u"\\" || part_count(path) > max_path_parts ||
+                !tree.declare_node(under_root(root, path), type, type_given)) {
                 return {false, line_number};
             }
-            tree.declare_node(under_root(root, path), type, type_given);
             continue;
         }
         const std::size_t equals = line.find(u'=');
@@ -178,11 +220,14 @@ Read_Result read_property_text(std::string_view text, std::u16string_view root, 
             return {false, line_number};
         }
         const std::u16string_view path = trim(line.substr(0, equals));
-        if (path.size() < 2 || path.back() == u'\\') {
+        if (path.size() < 2 || path.back() == u'\\' || part_count(path) > max_path_parts) {
             return {false, line_number};
         }
         const std::u16string placed = under_root(root, path);
-        tree.declare_node(parent_of(placed), 1, false);
+        const bool known = tree.properties.count(placed) != 0;
+        if ((!known && tree.properties.size() >= max_properties) || !tree.declare_node(parent_of(placed), 1, false)) {
+            return {false, line_number};
+        }
         tree.properties[placed] = std::u16string(trim(line.substr(equals + 1)));
     }
     return {true, 0};

@@ -11,21 +11,36 @@
 
 namespace property_files {
 
-// Limits of the reader, checked before anything is stored.
+// Limits of the reader, checked before anything is stored. A tree keeps each
+// node's name once, so what it holds grows with the text read, and a load
+// beyond any limit fails.
 inline constexpr std::size_t max_file_bytes = 4u * 1024u * 1024u;
 inline constexpr std::size_t max_line_units = 8192;
+inline constexpr std::size_t max_path_parts = 64;     // parts of a path as a file writes it
+inline constexpr std::size_t max_nodes = 65536;       // nodes of a tree besides its root
+inline constexpr std::size_t max_properties = 65536;  // properties of a tree
 
 struct Property_Tree {
-    // The child nodes of each node, by the parent's path, in file order.
-    std::map<std::u16string, std::vector<std::pair<std::u16string, std::int32_t>>> children;
-    // Every node's path ("\" is the root).
-    std::map<std::u16string, std::int32_t> nodes{{u"\\", 1}};
+    static constexpr std::size_t no_node = static_cast<std::size_t>(-1);
+
+    struct Node {
+        std::u16string name;
+        std::int32_t type = 1;
+        std::vector<std::size_t> children;  // indexes in nodes, in the order first declared
+    };
+    // Every node; the first is the root ("\").
+    std::vector<Node> nodes{Node{}};
+    // Each node's index by its parent's index and its name.
+    std::map<std::pair<std::size_t, std::u16string>, std::size_t> node_index;
     // Property values by path.
     std::map<std::u16string, std::u16string> properties;
 
+    // The index of the node at path ("\" is the root), no_node when there is none.
+    std::size_t find_node(std::u16string_view path) const;
     // Declares the node at path with its parents (type 1); a node declared
-    // before keeps its type unless type_given.
-    void declare_node(const std::u16string& path, std::int32_t type, bool type_given);
+    // before keeps its type unless type_given. False when the tree would hold
+    // more than max_nodes nodes.
+    bool declare_node(std::u16string_view path, std::int32_t type, bool type_given);
 };
 
 // How a read ended.
