@@ -1,5 +1,6 @@
 #include "plot_run.h"
 
+#include <atil_control.h>
 #include <engine_probe.h>
 #include <hcreg.h>
 #include <heidi.h>
@@ -230,6 +231,11 @@ int run_plot_command(const Plot_Command& command, int host_version) {
     Terminal_Progress progress(std::cout, plot.faults, isatty(STDOUT_FILENO) != 0);
     const Plot_Outcome outcome = plot_with(module, plot, progress);
     FreeLibrary(module);
+    // The imaging library is the host's and stays loaded with it, so what a
+    // plug-in leaves alive in it shows after the plug-in is gone.
+    if (const std::int32_t images = atilctl::live_images(); images > 0) {
+        std::cout << "  note: the plug-in left " << images << " image(s) alive in the imaging library\n";
+    }
 
     std::size_t written = 0;
     if (!write_stream(output, outcome.page_streams, written)) {

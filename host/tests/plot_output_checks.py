@@ -59,6 +59,7 @@ class Plot:
         self.job = self.report.get("first_job") or {}
         with open(self.stream, "rb") as file:
             self.bytes = file.read()
+        self.expect("alive in the imaging library" not in self.result.stdout, "the plug-in left images alive")
 
     def expect(self, condition, message):
         return check(condition, "%s: %s\n%s" % (self.title, message, self.output))
