@@ -126,7 +126,7 @@ BOOL SettingsDialog::OnInitDialog() {
         const int index = m_colors.AddString(name);
         m_colors.SetItemData(index, color);
     }
-    CComboBox* paper = static_cast<CComboBox*>(GetDlgItem(1002));
+    CWnd* paper = GetDlgItem(1002);
     paper->SendMessage(CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"Plain"));
     paper->SendMessage(CB_INSERTSTRING, 1, reinterpret_cast<LPARAM>(u"Film"));
     UpdateData(FALSE);
