@@ -5,12 +5,16 @@
 //   cadhost<V> describe <name>   describe the device of one plug-in (file stem)
 //   cadhost<V> load-all          load and unload every plug-in of this host version
 //   cadhost<V> load <name>       load and unload one plug-in
-#include <iostream>
-#include <string>
-
+//   cadhost<V> plot <plot file> [--out FILE] [--picture FILE.ppm]
+//                                plot a plot file (PLOT_FILE.md) with its plug-in
 #include <win_control.h>
 
+#include <iostream>
+#include <optional>
+#include <string>
+
 #include "device_description.h"
+#include "plot_run.h"
 #include "plugin_loading.h"
 
 namespace {
@@ -18,7 +22,9 @@ namespace {
 using Plugin_Step = bool (*)(const cadhost::Plugin_File&);
 
 int usage() {
-    std::cerr << "usage: cadhost" << CADHOST_VERSION << " describe-all | describe <plug-in> | load-all | load <plug-in>\n";
+    std::cerr << "usage: cadhost" << CADHOST_VERSION
+              << " describe-all | describe <plug-in> | load-all | load <plug-in>\n"
+                 "       | plot <plot file> [--out FILE] [--picture FILE.ppm]\n";
     return 2;
 }
 
@@ -42,6 +48,26 @@ int run_one(Plugin_Step step, const std::string& name) {
     return 1;
 }
 
+// plot <plot file> [--out FILE] [--picture FILE]; nothing when the arguments
+// do not fit.
+std::optional<cadhost::Plot_Command> plot_command(int argc, char** argv) {
+    if (argc < 3) return std::nullopt;
+    cadhost::Plot_Command command;
+    command.plot_file = argv[2];
+    for (int i = 3; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) return std::nullopt;
+        if (option == "--out" && !command.out) {
+            command.out = argv[i + 1];
+        } else if (option == "--picture" && !command.picture) {
+            command.picture = argv[i + 1];
+        } else {
+            return std::nullopt;
+        }
+    }
+    return command;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +83,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && command == "load") {
         return run_one(cadhost::load_and_report, argv[2]);
+    }
+    if (command == "plot") {
+        if (const auto plot = plot_command(argc, argv)) return cadhost::run_plot_command(*plot, CADHOST_VERSION);
     }
     return usage();
 }

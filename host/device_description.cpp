@@ -82,8 +82,7 @@ void print_definition(HT_Plotter_Definition& definition) {
         std::cout << ", entry 0 = 0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0')
                   << palette->get_entry(0) << std::dec << std::setfill(' ');
     }
-    std::cout << "\n  custom properties dialog: " << (definition.Custom_Config_UI_Available() ? "yes" : "no")
-              << "\n";
+    std::cout << "\n  custom properties dialog: " << (definition.Custom_Config_UI_Available() ? "yes" : "no") << "\n";
 }
 
 bool describe_loaded(HMODULE module) {
@@ -115,8 +114,7 @@ bool describe_loaded(HMODULE module) {
         HT_Smart_Pointer<HT_Plotter_Definition> first(device->get_plotter_definition());
         HT_Smart_Pointer<HT_Plotter_Definition> second(device->get_plotter_definition());
         std::cout << "  device: created; its plotter definitions are "
-                  << (first && second && first.get() != second.get() ? "new for each request" : "NOT distinct")
-                  << "\n";
+                  << (first && second && first.get() != second.get() ? "new for each request" : "NOT distinct") << "\n";
     }
     delete device;
     return described;
@@ -136,8 +134,8 @@ bool describe_plugin(const Plugin_File& plugin) {
     try {
         described = describe_loaded(module);
     } catch (const HT_Exception& error) {
-        std::cout << "  host error " << error.get_message_number() << " in " << winctl::u8(error.get_where())
-                  << ": " << winctl::u8(error.get_what()) << " (" << winctl::u8(error.get_revision()) << ")\n";
+        std::cout << "  host error " << error.get_message_number() << " in " << winctl::u8(error.get_where()) << ": "
+                  << winctl::u8(error.get_what()) << " (" << winctl::u8(error.get_revision()) << ")\n";
     }
     FreeLibrary(module);
     return described;

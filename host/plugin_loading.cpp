@@ -33,7 +33,8 @@ std::u16string folder_of(const std::u16string& path) {
 std::u16string driver_folder() { return folder_of(winctl::host_program_path()) + u"drv\\"; }
 
 std::u16string language_of(const std::u16string& stem) {
-    if (stem.size() < deliverable_prefix.size() + 2 || stem.compare(0, deliverable_prefix.size(), deliverable_prefix) != 0) {
+    if (stem.size() < deliverable_prefix.size() + 2 ||
+        stem.compare(0, deliverable_prefix.size(), deliverable_prefix) != 0) {
         return u"en";
     }
     return stem.substr(deliverable_prefix.size(), 2);

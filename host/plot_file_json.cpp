@@ -1,0 +1,290 @@
+#include "plot_file_json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+namespace cadhost::plot::json_read {
+
+namespace {
+
+// Keys are quoted in paths and messages up to this many bytes.
+constexpr std::size_t max_quoted_key_bytes = 64;
+
+bool plain_key(std::string_view key) {
+    return !key.empty() && key.size() <= max_quoted_key_bytes && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// A key as a JSON string, cut to a readable length.
+std::string quoted_text(std::string_view key) {
+    std::string shown(key.substr(0, max_quoted_key_bytes));
+    // A cut may split a UTF-8 sequence; drop its remains.
+    while (shown.size() < key.size() && !shown.empty() && (static_cast<unsigned char>(shown.back()) & 0x80u) != 0) {
+        shown.pop_back();
+    }
+    std::string text = Json(shown).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (shown.size() < key.size()) text.insert(text.size() - 1, "...");
+    return text;
+}
+
+std::string type_name(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::boolean:
+        return "true or false";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::number_float:
+        return "a number with a fraction";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    default:
+        return "something else";
+    }
+}
+
+// Follows the parser through the document: the path of the value being read,
+// the nesting depth, and the keys already seen in each open object.
+class Document_Watch {
+public:
+    bool on_event(nlohmann::detail::parse_event_t event, const Json& parsed) {
+        using Event = nlohmann::detail::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            begin_element();
+            if (m_frames.size() >= static_cast<std::size_t>(Limits::max_nesting)) {
+                throw Refused{path(), "nests deeper than " + std::to_string(Limits::max_nesting) + " levels"};
+            }
+            m_frames.push_back(Frame{event == Event::object_start, {}, 0, false, {}});
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            if (!m_frames.empty()) m_frames.pop_back();
+            break;
+        case Event::key: {
+            Frame& frame = m_frames.back();
+            frame.key = parsed.get<std::string>();
+            if (!frame.keys.insert(frame.key).second) {
+                throw Refused{path(), "appears twice in its object"};
+            }
+            break;
+        }
+        case Event::value:
+            begin_element();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::string key;
+        std::size_t index;  // lists: the element being read
+        bool started;       // lists: an element was begun
+        std::set<std::string> keys;
+    };
+
+    void begin_element() {
+        if (m_frames.empty() || m_frames.back().object) return;
+        Frame& frame = m_frames.back();
+        if (frame.started) ++frame.index;
+        frame.started = true;
+    }
+
+    std::string path() const {
+        std::string text;
+        for (const Frame& frame : m_frames) {
+            text = frame.object ? member_path(text, frame.key) : text + "[" + std::to_string(frame.index) + "]";
+        }
+        return text;
+    }
+
+    std::vector<Frame> m_frames;
+};
+
+// The parser's message without its exception tag ("[json.exception...] ").
+std::string parse_message(const std::exception& error) {
+    std::string text = error.what();
+    const std::size_t tag_end = text.find("] ");
+    if (!text.empty() && text.front() == '[' && tag_end != std::string::npos) text.erase(0, tag_end + 2);
+    return text;
+}
+
+}  // namespace
+
+std::string shown(const Json& value) {
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > max_quoted_key_bytes) {
+        text.resize(max_quoted_key_bytes);
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80u) != 0) text.pop_back();
+        text += "...";
+    }
+    return text;
+}
+
+std::string member_path(const std::string& parent, std::string_view key) {
+    if (plain_key(key)) return parent.empty() ? std::string(key) : parent + "." + std::string(key);
+    return parent + "[" + quoted_text(key) + "]";
+}
+
+Json parse_document(std::string_view bytes) {
+    Document_Watch watch;
+    try {
+        return Json::parse(
+            bytes.begin(), bytes.end(),
+            [&watch](int, nlohmann::detail::parse_event_t event, Json& parsed) {
+                return watch.on_event(event, parsed);
+            },
+            true, false);
+    } catch (const Json::parse_error& error) {
+        throw Refused{"", "the plot file is not JSON: " + parse_message(error)};
+    } catch (const Json::exception& error) {
+        throw Refused{"", "the plot file cannot be read: " + parse_message(error)};
+    }
+}
+
+void Field::refuse(const std::string& message) const {
+    throw Refused{m_path, m_path.empty() ? "the plot file " + message : message};
+}
+
+Field Field::member(std::string_view key) const {
+    const auto found = m_value->find(std::string(key));
+    if (found == m_value->end()) refuse("has no member " + quoted_text(key));
+    return Field(*found, member_path(m_path, key));
+}
+
+Field Field::element(std::size_t index) const {
+    return Field(m_value->at(index), m_path + "[" + std::to_string(index) + "]");
+}
+
+bool Field::boolean() const {
+    if (!m_value->is_boolean()) refuse("must be true or false, not " + type_name(*m_value));
+    return m_value->get<bool>();
+}
+
+std::int64_t Field::integer(std::int64_t low, std::int64_t high) const {
+    const std::string range = "an integer from " + std::to_string(low) + " to " + std::to_string(high);
+    if (!m_value->is_number_integer()) refuse("must be " + range + ", not " + type_name(*m_value));
+    bool inside = false;
+    std::int64_t value = 0;
+    if (m_value->is_number_unsigned()) {
+        const std::uint64_t raw = m_value->get<std::uint64_t>();
+        inside = high >= 0 && raw <= static_cast<std::uint64_t>(high) && static_cast<std::int64_t>(raw) >= low;
+        value = inside ? static_cast<std::int64_t>(raw) : 0;
+    } else {
+        value = m_value->get<std::int64_t>();
+        inside = value >= low && value <= high;
+    }
+    if (!inside) {
+        refuse("must be " + range + ", not " + shown(*m_value));
+    }
+    return value;
+}
+
+std::int32_t Field::int32(std::int32_t low, std::int32_t high) const {
+    return static_cast<std::int32_t>(integer(low, high));
+}
+
+double Field::number(double low, double high) const {
+    std::ostringstream range;
+    range << "a number from " << low << " to " << high;
+    if (!m_value->is_number()) refuse("must be " + range.str() + ", not " + type_name(*m_value));
+    const double value = m_value->get<double>();
+    if (!std::isfinite(value) || value < low || value > high) {
+        refuse("must be " + range.str() + ", not " + shown(*m_value));
+    }
+    return value;
+}
+
+std::string Field::text(bool allow_empty, std::size_t max_bytes) const {
+    if (!m_value->is_string()) refuse("must be a string, not " + type_name(*m_value));
+    const std::string& value = m_value->get_ref<const std::string&>();
+    if (value.empty() && !allow_empty) refuse("must not be empty");
+    if (value.size() > max_bytes) refuse("must be at most " + std::to_string(max_bytes) + " bytes long");
+    if (value.find('\0') != std::string::npos) refuse("must not contain a NUL character");
+    return value;
+}
+
+std::size_t Field::choice(std::initializer_list<std::string_view> words) const {
+    std::string listed;
+    for (const std::string_view word : words) {
+        listed += (listed.empty() ? "\"" : ", \"") + std::string(word) + "\"";
+    }
+    if (!m_value->is_string()) refuse("must be one of " + listed + ", not " + type_name(*m_value));
+    const std::string& value = m_value->get_ref<const std::string&>();
+    std::size_t position = 0;
+    for (const std::string_view word : words) {
+        if (value == word) return position;
+        ++position;
+    }
+    refuse("must be one of " + listed + ", not " + quoted_text(value));
+}
+
+Host_Color Field::color() const {
+    static constexpr const char* form = "must be a colour \"#RRGGBB\" or \"#AARRGGBB\"";
+    if (!m_value->is_string()) refuse(std::string(form) + ", not " + type_name(*m_value));
+    const std::string& value = m_value->get_ref<const std::string&>();
+    const bool shaped = (value.size() == 7 || value.size() == 9) && value[0] == '#' &&
+                        std::all_of(value.begin() + 1, value.end(), [](char c) {
+                            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+                        });
+    if (!shaped) refuse(std::string(form) + ", not " + quoted_text(value));
+    const auto digits = static_cast<std::uint32_t>(std::stoul(value.substr(1), nullptr, 16));
+    return value.size() == 7 ? 0xFF000000u | digits : digits;
+}
+
+Device_Point Field::point() const {
+    if (!m_value->is_array() || m_value->size() != 2) {
+        refuse("must be a point [x, y], not " +
+               (m_value->is_array() ? "a list of " + std::to_string(m_value->size()) : type_name(*m_value)));
+    }
+    return Device_Point{element(0).int32(-Limits::max_coordinate, Limits::max_coordinate),
+                        element(1).int32(-Limits::max_coordinate, Limits::max_coordinate)};
+}
+
+std::size_t Field::list(std::size_t max_count) const {
+    if (!m_value->is_array()) refuse("must be a list, not " + type_name(*m_value));
+    if (m_value->size() > max_count) {
+        refuse("holds " + std::to_string(m_value->size()) + " entries; at most " + std::to_string(max_count) +
+               " are allowed");
+    }
+    return m_value->size();
+}
+
+Object::Object(const Field& field) : m_field(field) {
+    if (!field.json().is_object()) field.refuse("must be an object, not " + type_name(field.json()));
+}
+
+std::optional<Field> Object::optional(std::string_view key) {
+    m_asked.emplace_back(key);
+    const auto found = m_field.json().find(std::string(key));
+    if (found == m_field.json().end()) return std::nullopt;
+    return Field(*found, member_path(m_field.path(), key));
+}
+
+Field Object::required(std::string_view key) {
+    std::optional<Field> field = optional(key);
+    if (!field) throw Refused{member_path(m_field.path(), key), "is missing"};
+    return *field;
+}
+
+void Object::finish() const {
+    for (const auto& [key, value] : m_field.json().items()) {
+        if (std::find(m_asked.begin(), m_asked.end(), key) == m_asked.end()) {
+            throw Refused{member_path(m_field.path(), key), "is not a field this host knows"};
+        }
+    }
+}
+
+}  // namespace cadhost::plot::json_read

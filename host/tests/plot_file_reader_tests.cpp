@@ -1,0 +1,358 @@
+// The plot file reader: a complete file read with its defaults, every kind of
+// bad file refused with one message naming its field, the limits, and inputs
+// cut anywhere refused without harm.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "plot_file.h"
+
+namespace {
+
+using cadhost::plot::read_plot_file;
+using Json = nlohmann::ordered_json;
+
+// A small plot file that uses every kind of call.
+const char* const valid_plot = R"({
+  "format": "cadhost plot",
+  "version": 1,
+  "plugin": {"language": "en"},
+  "media": {
+    "name": "A4_Auto_Sheet_Feeder",
+    "printable_area": {"x0": 0, "x1": 210, "y0": 0, "y1": 297},
+    "paper_source": "P2"
+  },
+  "pictures": {
+    "logo": {"width": 4, "height": 4, "pattern": {"name": "checker", "cell": 2, "values": ["#000000", "#FFFFFF"]}}
+  },
+  "pages": [{"calls": [
+    {"call": "clear"},
+    {"call": "dots", "color": "#FF0000", "points": [[1, 2]]},
+    {"call": "triangle_strip", "color": "#00FF00", "width": 0.5, "points": [[0, 0], [10, 0], [0, 10]]},
+    {"call": "image", "pixel_bits": 8, "at": [5, 5], "width": 2, "height": 1, "pixels": [1, 2]},
+    {"call": "strip_image", "at": [0, 100], "picture": "logo"}
+  ]}]
+})";
+
+Json valid() { return Json::parse(valid_plot); }
+
+std::string refusal_of(const std::string& text, const cadhost::plot::Reader_Context& context = {}) {
+    const cadhost::plot::Read_Result result = read_plot_file(text, context);
+    return result.ok() ? std::string("(read)") : result.refusal.text();
+}
+
+// A change of the valid file: the value at a JSON pointer replaced (or added),
+// or removed when `remove` is set.
+struct Change {
+    const char* pointer;
+    const char* value;  // JSON text
+    bool remove = false;
+};
+
+struct Bad_File {
+    const char* title;
+    std::vector<Change> changes;
+    const char* expected;
+};
+
+std::string changed(const std::vector<Change>& changes) {
+    Json document = valid();
+    for (const Change& change : changes) {
+        const Json::json_pointer pointer(change.pointer);
+        if (change.remove) {
+            document.at(pointer.parent_pointer()).erase(pointer.back());
+        } else {
+            document[pointer] = Json::parse(change.value);
+        }
+    }
+    return document.dump();
+}
+
+TEST(PlotFileReader, ReadsACompleteFileWithItsDefaults) {
+    const cadhost::plot::Read_Result result = read_plot_file(valid_plot, {14, 32});
+    ASSERT_TRUE(result.ok()) << result.refusal.text();
+    const cadhost::plot::Plot_File& plot = *result.plot;
+    EXPECT_EQ(plot.plugin.language, "en");
+    EXPECT_EQ(plot.plugin.host_version, 14);
+    EXPECT_EQ(plot.plugin.width, 32);
+    EXPECT_EQ(plot.device.model_name, "VANTO RMK42K62 HDI");
+    EXPECT_EQ(plot.device.port, "USB001");
+    EXPECT_EQ(plot.media.description_name, "A4_Auto_Sheet_Feeder");
+    EXPECT_EQ(plot.media.description_kind, 1);
+    EXPECT_EQ(plot.media.x1, 210.0);
+    EXPECT_EQ(plot.media.paper_source, "P2");
+    EXPECT_FALSE(plot.media.roll);
+    EXPECT_EQ(plot.resolution.color_system, cadhost::plot::Color_System::rgb);
+    EXPECT_EQ(plot.resolution.color_value, 256);
+    EXPECT_EQ(plot.resolution.dpi_x, 300.0);
+    EXPECT_EQ(plot.copies, 1);
+    EXPECT_FALSE(plot.plot_path.has_value());
+    EXPECT_FALSE(plot.output.has_value());
+    EXPECT_TRUE(plot.windows.printer_answers);
+    EXPECT_FALSE(plot.windows.printers.has_value());
+    ASSERT_EQ(plot.pages.size(), 1u);
+    const auto& calls = plot.pages[0].calls;
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_TRUE(std::holds_alternative<cadhost::plot::Clear_Call>(calls[0]));
+    EXPECT_EQ(std::get<cadhost::plot::Dots_Call>(calls[1]).color, 0xFFFF0000u);
+    const auto& strip = std::get<cadhost::plot::Triangle_Strip_Call>(calls[2]);
+    EXPECT_EQ(strip.width, 0.5);
+    ASSERT_EQ(strip.points.size(), 3u);
+    EXPECT_EQ(strip.points[1].x, 10);
+    const auto& image = std::get<cadhost::plot::Image_Call>(calls[3]);
+    EXPECT_EQ(image.kind, cadhost::plot::Pixel_Kind::index8);
+    EXPECT_EQ(image.pixels.values, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(std::get<cadhost::plot::Strip_Image_Call>(calls[4]).picture, 0u);
+    EXPECT_FALSE(plot.faults.cancel_at_row || plot.faults.cancel_in_copy || plot.faults.short_write_at ||
+                 plot.faults.engine_failure);
+}
+
+TEST(PlotFileReader, ReadsTypedCustomItemsWindowsAndFaults) {
+    Json document = valid();
+    document["copies"] = 3;
+    document["custom"] = Json::parse(R"({"RASTER_ChangeColor": true, "Device_ID": 1, "Note": "x"})");
+    document["windows"] = Json::parse(R"({"user_name": "ana", "version": {"major": 6, "minor": 1},
+        "host_program_folder": "D:\\Apps\\Host", "printers": [], "printer_status": "00524D"})");
+    document["faults"] = Json::parse(R"({"cancel": {"copy": 3}, "short_write_at": 4096,
+        "engine_failure": {"call": "InitPage", "code": -5}})");
+    const cadhost::plot::Read_Result result = read_plot_file(document.dump());
+    ASSERT_TRUE(result.ok()) << result.refusal.text();
+    const cadhost::plot::Plot_File& plot = *result.plot;
+    ASSERT_EQ(plot.custom.size(), 3u);
+    EXPECT_EQ(plot.custom[0].key, "RASTER_ChangeColor");
+    EXPECT_EQ(std::get<bool>(plot.custom[0].value), true);
+    EXPECT_EQ(std::get<std::int32_t>(plot.custom[1].value), 1);
+    EXPECT_EQ(std::get<std::string>(plot.custom[2].value), "x");
+    EXPECT_EQ(*plot.windows.user_name, "ana");
+    EXPECT_EQ(plot.windows.version->major, 6u);
+    EXPECT_EQ(plot.windows.version->build, 19045u);
+    EXPECT_EQ(*plot.windows.host_program_folder, "D:\\Apps\\Host");
+    EXPECT_TRUE(plot.windows.printers->empty());
+    EXPECT_EQ(*plot.windows.printer_status, (std::vector<std::uint8_t>{0x00, 0x52, 0x4D}));
+    EXPECT_EQ(*plot.faults.cancel_in_copy, 3);
+    EXPECT_EQ(*plot.faults.short_write_at, 4096);
+    EXPECT_EQ(plot.faults.engine_failure->call, cadhost::plot::Engine_Call::init_page);
+    EXPECT_EQ(plot.faults.engine_failure->number, 1);
+    EXPECT_EQ(plot.faults.engine_failure->code, -5);
+
+    document["windows"]["printer_status"] = nullptr;
+    const cadhost::plot::Read_Result silent = read_plot_file(document.dump());
+    ASSERT_TRUE(silent.ok()) << silent.refusal.text();
+    EXPECT_FALSE(silent.plot->windows.printer_answers);
+}
+
+TEST(PlotFileReader, RefusesEachBadFileNamingItsField) {
+    const Bad_File cases[] = {
+        {"missing format", {{"/format", "", true}}, "format: is missing"},
+        {"other format", {{"/format", R"("plot")"}}, "format: must be \"cadhost plot\""},
+        {"later version", {{"/version", "2"}}, "version: this host reads plot files of version 1"},
+        {"version as text", {{"/version", R"("1")"}}, "version: must be an integer from 1 to 2147483647, not a string"},
+        {"unknown language",
+         {{"/plugin/language", R"("xx")"}},
+         "plugin.language: must be one of \"en\", \"fr\", \"ge\", \"it\", \"sp\", \"sc\", \"tc\", \"ko\", not \"xx\""},
+        {"other host version",
+         {{"/plugin/host_version", "14"}},
+         "plugin.host_version: the plot is for host 14; this is cadhost15"},
+        {"other width",
+         {{"/plugin/width", R"("32")"}},
+         "plugin.width: the plot is for 32-bit plug-ins; this host program is 64-bit"},
+        {"unknown field", {{"/plugin/colour", "1"}}, "plugin.colour: is not a field this host knows"},
+        {"unknown top field", {{"/pagez", "[]"}}, "pagez: is not a field this host knows"},
+        {"odd key",
+         {{"/custom", R"({"a b": []})"}},
+         "custom[\"a b\"]: must be true, false, an integer (a long item) or a string"},
+        {"media without name", {{"/media/name", "", true}}, "media.name: is missing"},
+        {"empty area", {{"/media/printable_area/x1", "-1"}}, "media.printable_area.x1: must be greater than x0"},
+        {"page too large",
+         {{"/media/printable_area/x1", "10000"},
+          {"/media/printable_area/y1", "10000"},
+          {"/resolution", R"({"dpi": 600})"}},
+         "media.printable_area: the page would be 236220 x 236220 pixels; this host plots pages of at most 100000000 "
+         "pixels"},
+        {"dpi pair of three",
+         {{"/resolution", R"({"dpi": [300, 300, 300]})"}},
+         "resolution.dpi: holds 3 entries; at most 2 are allowed"},
+        {"colour system",
+         {{"/resolution", R"({"color_system": "cmyk"})"}},
+         "resolution.color_system: must be one of \"index\", \"rgb\", \"bitonal\", not \"cmyk\""},
+        {"no copies", {{"/copies", "0"}}, "copies: must be an integer from 1 to 999, not 0"},
+        {"copies with a fraction",
+         {{"/copies", "1.5"}},
+         "copies: must be an integer from 1 to 999, not a number with a fraction"},
+        {"long out of range",
+         {{"/custom", R"({"Device_ID": 4294967296})"}},
+         "custom.Device_ID: must be an integer from -2147483648 to 2147483647, not 4294967296"},
+        {"no pages", {{"/pages", "[]"}}, "pages: must hold at least one page"},
+        {"unknown call",
+         {{"/pages/0/calls/0/call", R"("line")"}},
+         "pages[0].calls[0].call: must be one of \"clear\", \"dots\", \"triangle_strip\", \"image\", \"strip_image\", "
+         "not "
+         "\"line\""},
+        {"negative width",
+         {{"/pages/0/calls/2/width", "-1"}},
+         "pages[0].calls[2].width: must be a number from 0 to 1000, not -1"},
+        {"width as text",
+         {{"/pages/0/calls/2/width", R"("thin")"}},
+         "pages[0].calls[2].width: must be a number from 0 to 1000, not a string"},
+        {"width on dots", {{"/pages/0/calls/1/width", "1"}}, "pages[0].calls[1].width: is not a field this host knows"},
+        {"named colour",
+         {{"/pages/0/calls/1/color", R"("red")"}},
+         "pages[0].calls[1].color: must be a colour \"#RRGGBB\" or \"#AARRGGBB\", not \"red\""},
+        {"short point",
+         {{"/pages/0/calls/1/points/0", "[1]"}},
+         "pages[0].calls[1].points[0]: must be a point [x, y], not a list of 1"},
+        {"far point",
+         {{"/pages/0/calls/1/points/0/1", "2000000"}},
+         "pages[0].calls[1].points[0][1]: must be an integer from -1000000 to 1000000, not 2000000"},
+        {"no points", {{"/pages/0/calls/2/points", "[]"}}, "pages[0].calls[2].points: must hold at least one point"},
+        {"pixel count",
+         {{"/pages/0/calls/3/pixels", "[1]"}},
+         "pages[0].calls[3].pixels: holds 1 values; a 2 x 1 image needs 2"},
+        {"too many pixels",
+         {{"/pages/0/calls/3/pixels", "[1, 2, 3]"}},
+         "pages[0].calls[3].pixels: holds 3 entries; at most 2 are allowed"},
+        {"index too large",
+         {{"/pages/0/calls/3/pixels/1", "256"}},
+         "pages[0].calls[3].pixels[1]: must be an integer from 0 to 255, not 256"},
+        {"pixel bits",
+         {{"/pages/0/calls/3/pixel_bits", "16"}},
+         "pages[0].calls[3].pixel_bits: must be 1, 8 or 32, not 16"},
+        {"wide image",
+         {{"/pages/0/calls/3/width", "9000"}},
+         "pages[0].calls[3].width: must be an integer from 1 to 8192, not 9000"},
+        {"large image",
+         {{"/pages/0/calls/3/width", "5000"}, {"/pages/0/calls/3/height", "5000"}},
+         "pages[0].calls[3].width: the image would have 25000000 pixels; at most 16777216 are allowed"},
+        {"pixels and pattern",
+         {{"/pages/0/calls/3/pattern", R"({"name": "bands", "values": [1]})"}},
+         "pages[0].calls[3]: must give either \"pixels\" or \"pattern\""},
+        {"checker of three",
+         {{"/pages/0/calls/3/pixels", "", true},
+          {"/pages/0/calls/3/pattern", R"({"name": "checker", "values": [1, 2, 3]})"}},
+         "pages[0].calls[3].pattern.values: must hold exactly 2 values for this pattern"},
+        {"palette on a 32-bit image",
+         {{"/pages/0/calls/3/pixel_bits", "32"},
+          {"/pages/0/calls/3/pixels", R"(["#000000", "#FFFFFF"])"},
+          {"/pages/0/calls/3/palette", "[]"}},
+         "pages[0].calls[3].palette: belongs to 8-bit images only"},
+        {"missing picture",
+         {{"/pages/0/calls/4/picture", R"("nope")"}},
+         "pages[0].calls[4].picture: there is no picture named \"nope\" in \"pictures\""},
+        {"picture without size", {{"/pictures/logo/width", "", true}}, "pictures.logo.width: is missing"},
+        {"cancel of nothing", {{"/faults", R"({"cancel": {}})"}}, "faults.cancel: must name either a row or a copy"},
+        {"cancel of row and copy",
+         {{"/faults", R"({"cancel": {"row": 1, "copy": 2}})"}},
+         "faults.cancel: must name either a row or a copy"},
+        {"cancel of a copy not made",
+         {{"/faults", R"({"cancel": {"copy": 3}})"}},
+         "faults.cancel.copy: the plot makes 1 copy"},
+        {"engine success as failure",
+         {{"/faults", R"({"engine_failure": {"call": "BandOut", "code": 0}})"}},
+         "faults.engine_failure.code: must not be 0 (0 is the engine's success)"},
+        {"engine call",
+         {{"/faults", R"({"engine_failure": {"call": "ResetJob", "code": -2}})"}},
+         "faults.engine_failure.call: must be one of \"InitJob\", \"InitPage\", \"BandOut\", \"TerminatePageEx\", "
+         "\"DestroyJob\", not \"ResetJob\""},
+        {"printer status digits",
+         {{"/windows", R"({"printer_status": "0G"})"}},
+         "windows.printer_status: must be hexadecimal digits only"},
+        {"host folder",
+         {{"/windows", R"({"host_program_folder": "/usr/bin"})"}},
+         "windows.host_program_folder: must be a Windows folder such as \"C:\\\\Program Files\\\\CAD Host\""},
+        {"printer without name",
+         {{"/windows", R"({"printers": [{"driver_name": "d", "port": "", "driver_path": "", "data_file": ""}]})"}},
+         "windows.printers[0].name: is missing"},
+    };
+    for (const Bad_File& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(refusal_of(changed(c.changes)), c.expected);
+    }
+}
+
+TEST(PlotFileReader, RefusesTextThatIsNoPlotDocument) {
+    EXPECT_EQ(refusal_of("[1, 2]"), "the plot file must be an object, not a list");
+    EXPECT_EQ(refusal_of(R"({"format": "cadhost plot", "format": "cadhost plot"})"),
+              "format: appears twice in its object");
+    EXPECT_EQ(refusal_of(R"({"pages": [{"calls": [{"call": "clear", "call": "clear"}]}]})"),
+              "pages[0].calls[0].call: appears twice in its object");
+    for (const char* text : {"", "plot", "{\"format\": \"cadhost plot\"", "{\"a\": \"\xC3\x28\"}"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(refusal_of(text).rfind("the plot file is not JSON: parse error at line 1", 0), 0u)
+            << refusal_of(text);
+    }
+}
+
+TEST(PlotFileReader, RefusesDocumentsBeyondItsLimits) {
+    // Sixteen levels are read (the refusal then concerns the content), the seventeenth is not.
+    std::string deep = R"({"a":)" + std::string(15, '[') + std::string(15, ']') + "}";
+    EXPECT_EQ(refusal_of(deep), "format: is missing");
+    std::string deeper = R"({"a":)" + std::string(16, '[') + std::string(16, ']') + "}";
+    EXPECT_EQ(refusal_of(deeper), "a[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nests deeper than 16 levels");
+
+    EXPECT_EQ(refusal_of(std::string(16 * 1024 * 1024 + 1, ' ')), "the plot file is larger than 16777216 bytes");
+
+    Json many_pages = valid();
+    many_pages["pages"] = Json::array();
+    for (int i = 0; i < 101; ++i) many_pages["pages"].push_back(Json::parse(R"({"calls": []})"));
+    EXPECT_EQ(refusal_of(many_pages.dump()), "pages: holds 101 entries; at most 100 are allowed");
+
+    // Images of 16 777 216 pixels each: four fit the plot, the fifth does not.
+    Json images = valid();
+    Json& calls = images["pages"][0]["calls"];
+    calls = Json::array();
+    for (int i = 0; i < 5; ++i) {
+        calls.push_back(Json::parse(R"({"call": "image", "pixel_bits": 1, "at": [0, 0], "width": 4096,
+            "height": 4096, "pattern": {"name": "bands", "values": [0, 1]}})"));
+    }
+    EXPECT_EQ(refusal_of(images.dump()), "pages[0].calls[4]: brings the plot's images to more than 67108864 pixels");
+}
+
+TEST(PlotFileReader, RefusesEveryCutOfAValidFileWithoutHarm) {
+    const std::string text = valid().dump();
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        const cadhost::plot::Read_Result result = read_plot_file(std::string_view(text).substr(0, length));
+        EXPECT_FALSE(result.ok()) << length;
+        EXPECT_FALSE(result.refusal.message.empty()) << length;
+    }
+}
+
+TEST(PlotFileReader, GeneratesPatternPixels) {
+    cadhost::plot::Pixels pixels;
+    pixels.width = 5;
+    pixels.height = 4;
+    pixels.pattern = cadhost::plot::Pattern{cadhost::plot::Pattern_Name::checker, 2, {7, 9}};
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 0, 0), 7u);
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 2, 0), 9u);
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 2, 2), 7u);
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 1, 3), 9u);
+
+    pixels.pattern = cadhost::plot::Pattern{cadhost::plot::Pattern_Name::stripes, 1, {1, 2, 3}};
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 4, 0), 2u);
+    pixels.pattern = cadhost::plot::Pattern{cadhost::plot::Pattern_Name::bands, 3, {1, 2}};
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 4, 2), 1u);
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 0, 3), 2u);
+
+    // Each byte runs from the first value to the second across the width.
+    pixels.pattern = cadhost::plot::Pattern{cadhost::plot::Pattern_Name::gradient, 1, {0xFF000000u, 0xFFFF8040u}};
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 0, 0), 0xFF000000u);
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 2, 1), 0xFF804020u);
+    EXPECT_EQ(cadhost::plot::pixel_value(pixels, 4, 3), 0xFFFF8040u);
+}
+
+TEST(PlotFileReader, ReadsTheSamplePlotFiles) {
+    for (const char* name : {"sample_page.json", "sample_index_page.json"}) {
+        SCOPED_TRACE(name);
+        std::ifstream file(std::string(CADHOST_SAMPLES_DIR) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(file) << "missing sample";
+        std::ostringstream text;
+        text << file.rdbuf();
+        const cadhost::plot::Read_Result result = read_plot_file(text.str(), {14, 32});
+        EXPECT_TRUE(result.ok()) << result.refusal.text();
+    }
+}
+
+}  // namespace
