@@ -90,6 +90,10 @@ void CDlgCustomSettings::toggle_substitution_row(int row) {
 void CDlgCustomSettings::OnBnClickedApplyColorConversion() {
     m_change_color = m_change_color == 0 ? TRUE : FALSE;
     SendDlgItemMessage(control_id::apply_color_conversion, BM_SETCHECK, m_change_color ? BST_CHECKED : BST_UNCHECKED);
+    enable_substitution_controls();
+}
+
+void CDlgCustomSettings::enable_substitution_controls() {
     if (!m_change_color) {
         disable_color_lists();
         enable_control(*this, control_id::convert_all_to_black, false);

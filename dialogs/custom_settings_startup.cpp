@@ -165,22 +165,7 @@ void CDlgCustomSettings::read_conversion_switches(const Configured_Items& items)
              m_convert_color[row]);
     }
 
-    if (!m_change_color) {
-        disable_color_lists();
-        enable_control(*this, control_id::convert_all_to_black, false);
-        for (const Substitution_Row_Controls& row : substitution_rows) {
-            enable_control(*this, row.apply, false);
-        }
-        return;
-    }
-    enable_control(*this, control_id::convert_all_to_black, true);
-    if (m_draw_to_black) {
-        disable_substitution_rows();
-        return;
-    }
-    for (int row = 0; row < substitution_row_count; ++row) {
-        enable_substitution_row(row);
-    }
+    enable_substitution_controls();
 }
 
 void CDlgCustomSettings::read_device_and_paper(const Configured_Items& items) {

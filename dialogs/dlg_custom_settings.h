@@ -146,7 +146,11 @@ private:
     void fill_gamma_list();
     // Check box 1028 shows 0 as unchecked and 1 as checked; other values leave it.
     void show_bidirectional();
-    // The enable state of the substitution controls by the conversion switches.
+    // The enable state of the substitution controls by the conversion
+    // switches: none without colour conversion; with it "Convert all to
+    // black", and, without conversion to black, each row's switch and the
+    // lists of the rows switched on.
+    void enable_substitution_controls();
     void enable_substitution_row(int row);
     void disable_substitution_rows();
     void disable_color_lists();

@@ -195,6 +195,21 @@ std::optional<std::uint64_t> move_file_pointer(const FileObject& object, std::in
 
 }  // namespace
 
+bool resolve_for_access(LPCWSTR name, DWORD error_when_null, SandboxPath& path) {
+    if (name == nullptr) {
+        SetLastError(error_when_null);
+        return false;
+    }
+    path = resolve_path(name);
+    if (!path.windows_path.empty()) {
+        if (const std::optional<DWORD> fault = take_open_fault(path.windows_path)) {
+            SetLastError(*fault);
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<DWORD> take_open_fault(std::u16string_view full_path) {
     FileFaults& f = faults();
     std::lock_guard lock(f.mutex);
@@ -260,16 +275,9 @@ extern "C" {
 
 HANDLE WINAPI CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
                           DWORD creation, DWORD flags, HANDLE template_file) {
-    if (file_name == nullptr) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+    winsvc::SandboxPath path;
+    if (!winsvc::resolve_for_access(file_name, ERROR_PATH_NOT_FOUND, path)) {
         return INVALID_HANDLE_VALUE;
-    }
-    const winsvc::SandboxPath path = winsvc::resolve_path(file_name);
-    if (!path.windows_path.empty()) {
-        if (const std::optional<DWORD> fault = winsvc::take_open_fault(path.windows_path)) {
-            SetLastError(*fault);
-            return INVALID_HANDLE_VALUE;
-        }
     }
     const bool exists = path.state == winsvc::PathState::exists;
     if (!exists && path.state != winsvc::PathState::parent_exists) {

@@ -41,22 +41,6 @@ std::u16string temp_file_name(std::u16string_view folder, const WCHAR* prefix, U
     return name + u".TMP";
 }
 
-// Resolves a path that a rename reads or writes, applying a pending fault switch.
-bool resolve_for_move(LPCWSTR name, SandboxPath& path) {
-    if (name == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    path = resolve_path(name);
-    if (!path.windows_path.empty()) {
-        if (const std::optional<DWORD> fault = take_open_fault(path.windows_path)) {
-            SetLastError(*fault);
-            return false;
-        }
-    }
-    return true;
-}
-
 // Makes a rename into this folder durable.
 void flush_folder(const std::string& linux_file) {
     const std::size_t slash = linux_file.rfind('/');
@@ -128,7 +112,8 @@ BOOL WINAPI MoveFileExW(LPCWSTR existing, LPCWSTR new_file, DWORD flags) {
     }
     winsvc::SandboxPath source;
     winsvc::SandboxPath target;
-    if (!winsvc::resolve_for_move(existing, source) || !winsvc::resolve_for_move(new_file, target)) {
+    if (!winsvc::resolve_for_access(existing, ERROR_INVALID_PARAMETER, source) ||
+        !winsvc::resolve_for_access(new_file, ERROR_INVALID_PARAMETER, target)) {
         return FALSE;
     }
     if (source.state != winsvc::PathState::exists) {

@@ -41,22 +41,6 @@ DWORD answer_folder(const std::u16string& text, DWORD size, LPWSTR buffer) {
     return static_cast<DWORD>(text.size());
 }
 
-// Resolves a path for an open, applying a pending fault switch.
-bool resolve_for_open(LPCWSTR name, SandboxPath& path) {
-    if (name == nullptr) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
-    }
-    path = resolve_path(name);
-    if (!path.windows_path.empty()) {
-        if (const std::optional<DWORD> fault = take_open_fault(path.windows_path)) {
-            SetLastError(*fault);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void reset_temp_folder() {
@@ -85,7 +69,8 @@ extern "C" {
 BOOL WINAPI CopyFileW(LPCWSTR existing, LPCWSTR new_file, BOOL fail_if_exists) {
     winsvc::SandboxPath source;
     winsvc::SandboxPath target;
-    if (!winsvc::resolve_for_open(existing, source) || !winsvc::resolve_for_open(new_file, target)) {
+    if (!winsvc::resolve_for_access(existing, ERROR_PATH_NOT_FOUND, source) ||
+        !winsvc::resolve_for_access(new_file, ERROR_PATH_NOT_FOUND, target)) {
         return FALSE;
     }
     if (source.state != winsvc::PathState::exists) {
@@ -200,7 +185,7 @@ FILE* _wfopen(const char16_t* file_name, const char16_t* mode) {
         return nullptr;
     }
     winsvc::SandboxPath path;
-    if (!winsvc::resolve_for_open(file_name, path)) {
+    if (!winsvc::resolve_for_access(file_name, ERROR_PATH_NOT_FOUND, path)) {
         errno = file_name == nullptr ? EINVAL : EACCES;
         return nullptr;
     }
