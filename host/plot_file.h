@@ -23,6 +23,7 @@ inline constexpr std::int32_t plot_file_version = 1;
 struct Limits {
     static constexpr std::size_t max_file_bytes = 16u << 20;
     static constexpr std::int32_t max_nesting = 16;
+    static constexpr std::size_t max_object_members = 256;  // any object, counted as it is read
     static constexpr std::size_t max_text_bytes = 1024;
     static constexpr std::size_t max_pages = 100;
     static constexpr std::size_t max_calls_per_page = 10000;

@@ -73,6 +73,13 @@ public:
             break;
         case Event::key: {
             Frame& frame = m_frames.back();
+            // Checked before the parser adds the member, whose search of the
+            // object's members grows with their number.
+            if (frame.keys.size() >= Limits::max_object_members) {
+                const std::string object = path(m_frames.size() - 1);
+                throw Refused{object, (object.empty() ? "the plot file holds more than " : "holds more than ") +
+                                          std::to_string(Limits::max_object_members) + " members"};
+            }
             frame.key = parsed.get<std::string>();
             if (!frame.keys.insert(frame.key).second) {
                 throw Refused{path(), "appears twice in its object"};
@@ -102,9 +109,12 @@ private:
         frame.started = true;
     }
 
-    std::string path() const {
+    // The path of the value being read in the first `depth` open objects and
+    // lists (all of them by default).
+    std::string path(std::size_t depth = SIZE_MAX) const {
         std::string text;
-        for (const Frame& frame : m_frames) {
+        for (std::size_t i = 0; i < m_frames.size() && i < depth; ++i) {
+            const Frame& frame = m_frames[i];
             text = frame.object ? member_path(text, frame.key) : text + "[" + std::to_string(frame.index) + "]";
         }
         return text;

@@ -311,6 +311,30 @@ TEST(PlotFileReader, RefusesDocumentsBeyondItsLimits) {
     EXPECT_EQ(refusal_of(images.dump()), "pages[0].calls[4]: brings the plot's images to more than 67108864 pixels");
 }
 
+TEST(PlotFileReader, RefusesAnObjectOfMoreThan256MembersAsItIsRead) {
+    const auto with_custom_items = [](int count) {
+        Json plot = valid();
+        Json& custom = plot["custom"];
+        custom = Json::object();
+        for (int i = 0; i < count; ++i) custom["RASTER_Item" + std::to_string(i)] = i;
+        return plot.dump();
+    };
+    // 256 members are read (and then too many custom items), the 257th is not.
+    EXPECT_EQ(refusal_of(with_custom_items(256)), "custom: holds 256 items; at most 128 are allowed");
+    EXPECT_EQ(refusal_of(with_custom_items(257)), "custom: holds more than 256 members");
+
+    Json page = valid();
+    for (int i = 0; i < 300; ++i) page["pages"][0]["note" + std::to_string(i)] = i;
+    EXPECT_EQ(refusal_of(page.dump()), "pages[0]: holds more than 256 members");
+
+    // A document of a million members is refused at its 257th rather than
+    // searched through member by member.
+    std::string wide = "{";
+    for (int i = 0; i < 1000000; ++i) wide += (i == 0 ? "\"m" : ",\"m") + std::to_string(i) + "\":0";
+    wide += "}";
+    EXPECT_EQ(refusal_of(wide), "the plot file holds more than 256 members");
+}
+
 TEST(PlotFileReader, RefusesEveryCutOfAValidFileWithoutHarm) {
     const std::string text = valid().dump();
     for (std::size_t length = 0; length < text.size(); ++length) {

@@ -238,6 +238,7 @@ public:
     // template cannot be made into a window.
     virtual INT_PTR DoModal();
     // Makes the dialog modeless under the parent.
+    using CWnd::Create;
     BOOL Create(UINT template_id, CWnd* parent = nullptr);
     void EndDialog(int result);
     // The framework's start-up: the data go into the controls; TRUE.
