@@ -7,12 +7,16 @@
 //   cadhost<V> load <name>       load and unload one plug-in
 //   cadhost<V> plot <plot file> [--out FILE] [--picture FILE.ppm]
 //                                plot a plot file (PLOT_FILE.md) with its plug-in
+//   cadhost<V> configure <plot file> --script FILE [--snapshot-dir DIR]
+//                                edit the plot file's custom items in the plug-in's
+//                                custom properties dialog, as the script's user does
 #include <win_control.h>
 
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "configure_run.h"
 #include "device_description.h"
 #include "plot_run.h"
 #include "plugin_loading.h"
@@ -24,7 +28,8 @@ using Plugin_Step = bool (*)(const cadhost::Plugin_File&);
 int usage() {
     std::cerr << "usage: cadhost" << CADHOST_VERSION
               << " describe-all | describe <plug-in> | load-all | load <plug-in>\n"
-                 "       | plot <plot file> [--out FILE] [--picture FILE.ppm]\n";
+                 "       | plot <plot file> [--out FILE] [--picture FILE.ppm]\n"
+                 "       | configure <plot file> --script FILE [--snapshot-dir DIR]\n";
     return 2;
 }
 
@@ -68,6 +73,29 @@ std::optional<cadhost::Plot_Command> plot_command(int argc, char** argv) {
     return command;
 }
 
+// configure <plot file> --script FILE [--snapshot-dir DIR]; nothing when the
+// arguments do not fit.
+std::optional<cadhost::Configure_Command> configure_command(int argc, char** argv) {
+    if (argc < 3) return std::nullopt;
+    cadhost::Configure_Command command;
+    command.plot_file = argv[2];
+    bool script_given = false;
+    for (int i = 3; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) return std::nullopt;
+        if (option == "--script" && !script_given) {
+            command.script = argv[i + 1];
+            script_given = true;
+        } else if (option == "--snapshot-dir" && !command.snapshot_dir) {
+            command.snapshot_dir = argv[i + 1];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!script_given) return std::nullopt;
+    return command;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +114,11 @@ int main(int argc, char** argv) {
     }
     if (command == "plot") {
         if (const auto plot = plot_command(argc, argv)) return cadhost::run_plot_command(*plot, CADHOST_VERSION);
+    }
+    if (command == "configure") {
+        if (const auto configure = configure_command(argc, argv)) {
+            return cadhost::run_configure_command(*configure, CADHOST_VERSION);
+        }
     }
     return usage();
 }

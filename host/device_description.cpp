@@ -15,12 +15,9 @@ namespace cadhost {
 
 namespace {
 
-// The class factory's exported constructor and the device's creation function,
-// as the host resolves them.
-constexpr const char* factory_constructor = "_ZN31HT_RASTER_Plotter_Class_FactoryC1Ev";
+// The device's creation function, as the host resolves it.
 constexpr const char* create_device = "HD_Create_Plotter_Device";
 
-using Factory_Constructor = void (*)(void* self);
 using Create_Device = HT_Plotter_Device_Data* (*)();
 
 template <class Proc>
@@ -29,24 +26,6 @@ Proc resolve(HMODULE module, const char* name) {
 }
 
 std::string text(const HT_String& value) { return winctl::u8(value.c_str()); }
-
-// The plug-in's class factory adds no data to the host's standard one, so the
-// host allocates a standard factory's storage and runs the exported constructor
-// in it; the virtual destructor frees it.
-HT_Std_Plotter_Class_Factory* make_factory(HMODULE module) {
-    const Factory_Constructor construct = resolve<Factory_Constructor>(module, factory_constructor);
-    if (construct == nullptr) {
-        return nullptr;
-    }
-    void* storage = ::operator new(sizeof(HT_Std_Plotter_Class_Factory));
-    try {
-        construct(storage);
-    } catch (...) {
-        ::operator delete(storage);
-        throw;
-    }
-    return static_cast<HT_Std_Plotter_Class_Factory*>(storage);
-}
 
 void print_definition(HT_Plotter_Definition& definition) {
     const HT_Smart_Pointer<HT_Meta_Capabilities> meta = definition.get_meta_capabilities();
@@ -88,7 +67,7 @@ void print_definition(HT_Plotter_Definition& definition) {
 bool describe_loaded(HMODULE module) {
     HT_Smart_Pointer<HT_Error_Handler> error_handler(new HT_Error_Handler);
 
-    HT_Std_Plotter_Class_Factory* factory = make_factory(module);
+    HT_Std_Plotter_Class_Factory* factory = make_class_factory(module);
     if (factory == nullptr) {
         std::cout << "  the plug-in exports no class factory\n";
         return false;

@@ -117,6 +117,9 @@ struct Windows_Setup {
     std::optional<std::string> computer_name;
     std::optional<Windows_Version> version;
     std::optional<std::string> host_program_folder;
+    // The user's temporary folder (GetTempPathW), where the custom properties
+    // editor keeps its working file.
+    std::optional<std::string> temp_folder;
     std::optional<std::vector<Printer>> printers;
     // Whether the printer answers the status request, and the payload of its
     // answer (absent: the simulated printer's own).

@@ -204,6 +204,12 @@ Windows_Setup read_windows(const Field& field) {
             folder->refuse("must be a Windows folder such as \"C:\\\\Program Files\\\\CAD Host\"");
         }
     }
+    if (const auto folder = object.optional("temp_folder")) {
+        windows.temp_folder = folder->text();
+        if (!windows_absolute(*windows.temp_folder)) {
+            folder->refuse("must be a Windows folder such as \"C:\\\\Temp\"");
+        }
+    }
     if (const auto printers = object.optional("printers")) {
         windows.printers.emplace();
         for (std::size_t i = 0, count = printers->list(Limits::max_printers); i < count; ++i) {

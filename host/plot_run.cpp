@@ -19,6 +19,7 @@
 
 #include "page_picture.h"
 #include "plot_file.h"
+#include "plot_file_loading.h"
 #include "plot_progress.h"
 #include "plot_setup.h"
 #include "plugin_loading.h"
@@ -29,34 +30,7 @@ namespace cadhost {
 namespace {
 
 constexpr char create_device_name[] = "HD_Create_Plotter_Device";
-constexpr std::u16string_view deliverable_prefix = u"VANTO_RMK42K62_";
 using Create_Device = HT_Plotter_Device_Data* (*)();
-
-// The plot file's bytes, refused beyond the reader's size limit.
-bool read_bytes(const std::string& path, std::string& bytes, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot be opened";
-        return false;
-    }
-    bytes.resize(plot::Limits::max_file_bytes + 1);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    if (file.bad()) {
-        error = "cannot be read";
-        return false;
-    }
-    return true;
-}
-
-std::optional<Plugin_File> plugin_for(const plot::Plugin_Choice& choice) {
-    for (const Plugin_File& plugin : plugins_for_host(choice.host_version)) {
-        if (plugin.stem.starts_with(deliverable_prefix) && winctl::u8(plugin.language) == choice.language) {
-            return plugin;
-        }
-    }
-    return std::nullopt;
-}
 
 // The file part of a Windows path ("" for a folder such as C:\Plots\).
 std::string file_part(const std::string& windows_path) {
@@ -195,35 +169,20 @@ bool write_stream(const std::string& path, const std::vector<std::vector<std::ui
 }  // namespace
 
 int run_plot_command(const Plot_Command& command, int host_version) {
-    const std::string program = "cadhost" + std::to_string(host_version);
-    std::string bytes;
+    const std::optional<Loaded_Plot> loaded = load_plot_file(command.plot_file, host_version);
+    if (!loaded) return plot_refused;
+    const plot::Plot_File& plot = loaded->plot;
+    const Plugin_File& plugin = loaded->plugin;
     std::string error;
-    if (!read_bytes(command.plot_file, bytes, error)) {
-        std::cerr << program << ": " << command.plot_file << ": " << error << "\n";
-        return plot_refused;
-    }
-    const plot::Read_Result read =
-        plot::read_plot_file(bytes, {host_version, static_cast<std::int32_t>(sizeof(void*) * 8)});
-    if (!read.ok()) {
-        std::cerr << program << ": " << command.plot_file << ": " << read.refusal.text() << "\n";
-        return plot_refused;
-    }
-    const plot::Plot_File& plot = *read.plot;
-    const std::optional<Plugin_File> plugin = plugin_for(plot.plugin);
-    if (!plugin) {
-        std::cerr << program << ": " << command.plot_file << ": plugin.language: no plug-in of language "
-                  << plot.plugin.language << " in " << winctl::u8(driver_folder()) << "\n";
-        return plot_refused;
-    }
     const std::string output = output_path(command, plot);
 
     make_plot_folder(plot);
     set_up_windows(plot);
     arm_faults(plot.faults);
-    hostctl::set_language(plugin->language);
+    hostctl::set_language(plugin.language);
 
-    std::cout << "plotting " << command.plot_file << " with " << winctl::u8(plugin->stem) << "\n";
-    HMODULE module = LoadLibraryW(plugin->windows_path.c_str());
+    std::cout << "plotting " << command.plot_file << " with " << winctl::u8(plugin.stem) << "\n";
+    HMODULE module = LoadLibraryW(plugin.windows_path.c_str());
     if (module == nullptr) {
         std::cout << "  NOT LOADED (error " << GetLastError() << "): " << winctl::last_loader_message() << "\n";
         return plot_failed;

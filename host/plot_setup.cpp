@@ -80,6 +80,17 @@ void set_up_windows(const plot::Plot_File& plot) {
         winctl::set_host_program_path(folder + name);
     }
 
+    if (windows.temp_folder) {
+        // The user's temporary folder exists; one in the sandbox is made.
+        winctl::set_temp_folder(u16(*windows.temp_folder));
+        const char drive = (*windows.temp_folder)[0];
+        const std::string linux_folder = winctl::to_linux_path(u16(*windows.temp_folder));
+        std::error_code ignored;
+        if (drive != 'Z' && drive != 'z' && !linux_folder.empty()) {
+            std::filesystem::create_directories(linux_folder, ignored);
+        }
+    }
+
     if (windows.printers) {
         for (const plot::Printer& printer : *windows.printers) {
             spoolctl::add_printer(spoolctl::Printer{u16(printer.name), u16(printer.driver_name), u16(printer.port),

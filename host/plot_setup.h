@@ -11,8 +11,9 @@
 namespace cadhost {
 
 // The user and computer names, the Windows version, the host program's
-// folder, the installed printers (by default the device's own printer on its
-// port) and what the simulated printer answers to its status request.
+// folder, the user's temporary folder (made in the sandbox), the installed
+// printers (by default the device's own printer on its port) and what the
+// simulated printer answers to its status request.
 void set_up_windows(const plot::Plot_File& plot);
 
 // The host's plotter definition of the plot: model name and port, media,

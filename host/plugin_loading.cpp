@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::u16string_view deliverable_prefix = u"VANTO_RMK42K62_";
 
+// The class factory's exported constructor, as the host resolves it.
+constexpr const char* factory_constructor = "_ZN31HT_RASTER_Plotter_Class_FactoryC1Ev";
+using Factory_Constructor = void (*)(void* self);
+
 bool ends_with_no_case(const std::u16string& text, std::u16string_view tail) {
     if (text.size() < tail.size()) {
         return false;
@@ -102,6 +106,25 @@ bool load_and_report(const Plugin_File& plugin) {
     }
     std::cout << (left_loaded ? "; STILL LOADED after unload\n" : "; unloaded\n");
     return !resource_path.empty() && !left_loaded;
+}
+
+// The plug-in's class factory adds no data to the host's standard one, so the
+// host allocates a standard factory's storage and runs the exported constructor
+// in it; the virtual destructor frees it.
+HT_Std_Plotter_Class_Factory* make_class_factory(HMODULE module) {
+    const auto construct = reinterpret_cast<Factory_Constructor>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, factory_constructor)));
+    if (construct == nullptr) {
+        return nullptr;
+    }
+    void* storage = ::operator new(sizeof(HT_Std_Plotter_Class_Factory));
+    try {
+        construct(storage);
+    } catch (...) {
+        ::operator delete(storage);
+        throw;
+    }
+    return static_cast<HT_Std_Plotter_Class_Factory*>(storage);
 }
 
 }  // namespace cadhost

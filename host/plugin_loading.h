@@ -2,6 +2,9 @@
 // lists its plotter drivers.
 #pragma once
 
+#include <plotcfg.h>
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -27,5 +30,9 @@ std::u16string language_of(const std::u16string& stem);
 // (the plug-in and its resource library) and unloads it again. True when the
 // plug-in loaded and nothing of it stayed loaded afterwards.
 bool load_and_report(const Plugin_File& plugin);
+
+// The plug-in's class factory, made through its exported constructor; null
+// when the plug-in exports none. The caller deletes it.
+HT_Std_Plotter_Class_Factory* make_class_factory(HMODULE module);
 
 }  // namespace cadhost

@@ -116,7 +116,8 @@ TEST(PlotFileReader, ReadsTypedCustomItemsWindowsAndFaults) {
     document["copies"] = 3;
     document["custom"] = Json::parse(R"({"RASTER_ChangeColor": true, "Device_ID": 1, "Note": "x"})");
     document["windows"] = Json::parse(R"({"user_name": "ana", "version": {"major": 6, "minor": 1},
-        "host_program_folder": "D:\\Apps\\Host", "printers": [], "printer_status": "00524D"})");
+        "host_program_folder": "D:\\Apps\\Host", "temp_folder": "C:\\Users\\ana\\Temp",
+        "printers": [], "printer_status": "00524D"})");
     document["faults"] = Json::parse(R"({"cancel": {"copy": 3}, "short_write_at": 4096,
         "engine_failure": {"call": "InitPage", "code": -5}})");
     const cadhost::plot::Read_Result result = read_plot_file(document.dump());
@@ -131,6 +132,7 @@ TEST(PlotFileReader, ReadsTypedCustomItemsWindowsAndFaults) {
     EXPECT_EQ(plot.windows.version->major, 6u);
     EXPECT_EQ(plot.windows.version->build, 19045u);
     EXPECT_EQ(*plot.windows.host_program_folder, "D:\\Apps\\Host");
+    EXPECT_EQ(*plot.windows.temp_folder, "C:\\Users\\ana\\Temp");
     EXPECT_TRUE(plot.windows.printers->empty());
     EXPECT_EQ(*plot.windows.printer_status, (std::vector<std::uint8_t>{0x00, 0x52, 0x4D}));
     EXPECT_EQ(*plot.faults.cancel_in_copy, 3);
@@ -263,6 +265,9 @@ TEST(PlotFileReader, RefusesEachBadFileNamingItsField) {
         {"host folder",
          {{"/windows", R"({"host_program_folder": "/usr/bin"})"}},
          "windows.host_program_folder: must be a Windows folder such as \"C:\\\\Program Files\\\\CAD Host\""},
+        {"temporary folder",
+         {{"/windows", R"({"temp_folder": "tmp"})"}},
+         "windows.temp_folder: must be a Windows folder such as \"C:\\\\Temp\""},
         {"printer without name",
          {{"/windows", R"({"printers": [{"driver_name": "d", "port": "", "driver_path": "", "data_file": ""}]})"}},
          "windows.printers[0].name: is missing"},

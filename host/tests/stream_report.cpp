@@ -7,9 +7,12 @@
 //  "first_job": {"width": 472, "rows_covered": 354, "bands": 6, "gap": false,
 //                "band_rows": [64, ...], "page_end": {"cancelled": 0, "bands": 6, "rows": 354},
 //                "job_end": true, "user_name": "...", "computer_name": "...", "document_name": "...",
-//                "printer_info": "414243..."},
+//                "printer_info": "414243...", "media_code": 1, "level": 4, "paper_code": 0,
+//                "gamma": 220, "color_correction": 12},
 //  "frames": [["JOB ", 0, 412], ...]}
 //
+// media_code, level and paper_code are the job record's, gamma and
+// color_correction the page record's (null without the record).
 // rows_covered counts the rows of the bands when each band starts where the
 // one before it ended (gap is true otherwise). copies_identical: every job's
 // bytes equal the first job's.
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +61,16 @@ std::vector<std::pair<std::size_t, std::size_t>> job_ranges(const engine_stream:
         ranges.emplace_back(frame.offset, stream_size);
     }
     return ranges;
+}
+
+// A field of the job record as JSON; null without the record.
+std::string job_field(const std::optional<Engine_Job_Record>& record, std::int32_t Engine_Job_Record::*field) {
+    return record ? std::to_string((*record).*field) : "null";
+}
+
+// A field of the page record as JSON; null without the record.
+std::string page_field(const std::optional<engine_records::Page_Copy>& copy, std::int32_t Engine_Page_Record::*field) {
+    return copy && copy->page ? std::to_string((*copy->page).*field) : "null";
 }
 
 }  // namespace
@@ -125,7 +139,11 @@ int main(int argc, char** argv) {
                 out << digits;
             }
         }
-        out << "\"}";
+        out << "\", \"media_code\": " << job_field(job.job.job, &Engine_Job_Record::media_code)
+            << ", \"level\": " << job_field(job.job.job, &Engine_Job_Record::level)
+            << ", \"paper_code\": " << job_field(job.job.job, &Engine_Job_Record::paper_code)
+            << ", \"gamma\": " << page_field(job.page, &Engine_Page_Record::gamma)
+            << ", \"color_correction\": " << page_field(job.page, &Engine_Page_Record::color_correction) << "}";
     }
     out << ", \"frames\": [";
     for (std::size_t i = 0; i < decoded.frames.size(); ++i) {

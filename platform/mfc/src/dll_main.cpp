@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "handle_maps.h"
+
 namespace {
 
 std::u16string g_app_name;
@@ -66,12 +68,15 @@ BOOL process_attach(HMODULE module) {
     return TRUE;
 }
 
+// Shuts the application down and frees the module's handle maps.
 void process_detach() {
     CWinApp* app = AfxGetStaticModuleState()->m_pCurrentWinApp;
     if (app != nullptr && g_started) {
         trace_result(u"ExitInstance", app->ExitInstance());
     }
     g_started = false;
+    afxmaps::release_window_maps();
+    afxmaps::release_gdi_wrappers();
 }
 
 }  // namespace

@@ -5,14 +5,26 @@
 #include <map>
 #include <memory>
 
+#include "handle_maps.h"
+
 namespace {
 
-// Temporary wrappers live as long as the module; they never delete their handle.
+// The temporary wrappers of one kind of handle: made on first use, freed when
+// the module is unloaded. They never delete their handle.
+template <typename Wrapper, typename Handle>
+std::map<Handle, std::unique_ptr<Wrapper>>*& wrappers_of() {
+    static std::map<Handle, std::unique_ptr<Wrapper>>* wrappers = nullptr;
+    return wrappers;
+}
+
 template <typename Wrapper, typename Handle>
 Wrapper* temporary_wrapper(Handle handle) {
-    static std::map<Handle, std::unique_ptr<Wrapper>>* wrappers = new std::map<Handle, std::unique_ptr<Wrapper>>;
     if (handle == nullptr) {
         return nullptr;
+    }
+    auto*& wrappers = wrappers_of<Wrapper, Handle>();
+    if (wrappers == nullptr) {
+        wrappers = new std::map<Handle, std::unique_ptr<Wrapper>>;
     }
     auto& slot = (*wrappers)[handle];
     if (slot == nullptr) {
@@ -21,7 +33,26 @@ Wrapper* temporary_wrapper(Handle handle) {
     return slot.get();
 }
 
+template <typename Wrapper, typename Handle>
+void release_wrappers() {
+    auto*& wrappers = wrappers_of<Wrapper, Handle>();
+    if (wrappers == nullptr) {
+        return;
+    }
+    for (auto& [handle, wrapper] : *wrappers) {
+        wrapper->Detach();
+    }
+    delete wrappers;
+    wrappers = nullptr;
+}
+
 }  // namespace
+
+void afxmaps::release_gdi_wrappers() {
+    release_wrappers<CDC, HDC>();
+    release_wrappers<CBrush, HBRUSH>();
+    release_wrappers<CPalette, HPALETTE>();
+}
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
 

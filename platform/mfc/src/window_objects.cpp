@@ -6,17 +6,27 @@
 #include <map>
 #include <memory>
 
+#include "handle_maps.h"
+
 namespace {
 
-// The objects attached to windows for good, and the temporary wrappers.
+// The objects attached to windows for good, and the temporary wrappers; made
+// on first use and freed when the module is unloaded.
+std::map<HWND, CWnd*>* g_permanent_map = nullptr;
+std::map<HWND, std::unique_ptr<CWnd>>* g_temporary_map = nullptr;
+
 std::map<HWND, CWnd*>& permanent_map() {
-    static auto* map = new std::map<HWND, CWnd*>;
-    return *map;
+    if (g_permanent_map == nullptr) {
+        g_permanent_map = new std::map<HWND, CWnd*>;
+    }
+    return *g_permanent_map;
 }
 
 std::map<HWND, std::unique_ptr<CWnd>>& temporary_map() {
-    static auto* map = new std::map<HWND, std::unique_ptr<CWnd>>;
-    return *map;
+    if (g_temporary_map == nullptr) {
+        g_temporary_map = new std::map<HWND, std::unique_ptr<CWnd>>;
+    }
+    return *g_temporary_map;
 }
 
 using NotifyHandler = void (CCmdTarget::*)(NMHDR*, LRESULT*);
@@ -250,4 +260,16 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     LRESULT result = 0;
     OnWndMsg(message, wparam, lparam, &result);
     return result;
+}
+
+void afxmaps::release_window_maps() {
+    if (g_temporary_map != nullptr) {
+        for (auto& [window, wrapper] : *g_temporary_map) {
+            wrapper->m_hWnd = nullptr;
+        }
+        delete g_temporary_map;
+        g_temporary_map = nullptr;
+    }
+    delete g_permanent_map;
+    g_permanent_map = nullptr;
 }

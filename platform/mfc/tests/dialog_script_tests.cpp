@@ -1,6 +1,7 @@
 // A dialog built like the editor's, driven by scripts: the messages each
 // action produces and their order, nested modal dialogs, data exchange and
-// its length check, message boxes, a script that ends early, and no leaks.
+// its length check, message boxes, a script that ends early or outlives its
+// dialog, and no leaks.
 #include <gmock/gmock.h>
 
 #include "dialog_test_kit.h"
@@ -126,6 +127,17 @@ TEST_F(Dialog_Test, ScriptEndingWithDialogsOpenCancelsThemAndSaysSo) {
                 ElementsAre("the script ended while dialog 233 (\"Density\") was open; it was cancelled",
                             "the script ended while dialog 201 (\"Test Settings\") was open; it was cancelled"));
     EXPECT_EQ(player->error(), "");
+}
+
+TEST_F(Dialog_Test, ActionsLeftWhenTheDialogClosedAreNamedByTheirLine) {
+    SettingsDialog dialog;
+    play("check 1001\npress OK\n\n# after the dialog\ncheck 1001\npress OK\n", [&] { dialog.DoModal(); });
+    EXPECT_FALSE(player->finished());
+    EXPECT_EQ(player->unplayed_line(), 5);
+    EXPECT_EQ(player->error(), "");
+    SettingsDialog second;
+    play("press OK\n", [&] { second.DoModal(); });
+    EXPECT_EQ(player->unplayed_line(), 0);
 }
 
 struct BadPlay {

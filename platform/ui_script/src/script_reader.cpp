@@ -260,12 +260,16 @@ std::optional<Script> read_script(std::string_view text, std::string& error) {
 std::optional<Script> read_script_file(const std::string& path, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "the script " + path + " cannot be read";
+        error = "cannot be opened";
         return std::nullopt;
     }
     std::string text(max_script_bytes + 1, '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(file.gcount()));
+    if (file.bad()) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
     return read_script(text, error);
 }
 

@@ -46,7 +46,8 @@ struct Script {
 
 // Reads a script; nullopt with a message naming the line when it is refused.
 std::optional<Script> read_script(std::string_view text, std::string& error);
-// Reads a script file (at most 1 MiB).
+// Reads a script file (at most 1 MiB); nullopt with "cannot be opened",
+// "cannot be read" or the script's own refusal.
 std::optional<Script> read_script_file(const std::string& path, std::string& error);
 
 // Plays a script as the user at the screen. Install it with
@@ -69,6 +70,8 @@ public:
     // The snapshot files written, in order.
     const std::vector<std::string>& snapshots() const { return m_snapshots; }
     bool finished() const { return m_next >= m_script.actions.size(); }
+    // The line of the first action not yet played; 0 when there is none.
+    int unplayed_line() const { return finished() ? 0 : m_script.actions[m_next].line; }
 
 private:
     const Action* next_action();

@@ -4,6 +4,7 @@
 // being painted (NM_CUSTOMDRAW), as on the screen.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,6 +54,14 @@ public:
         m_context.origin = POINT{m_base.x + x, m_base.y + y};
         m_context.clip = RECT{m_base.x + x, m_base.y + y, m_base.x + x + width, m_base.y + y + height};
     }
+    // Narrows the clip to `inner`, given in the placed control's coordinates.
+    void clip_inside(const RECT& inner) {
+        std::lock_guard lock(graphics_lock());
+        const POINT o = m_context.origin;
+        RECT& clip = m_context.clip;
+        clip = RECT{std::max(clip.left, o.x + inner.left), std::max(clip.top, o.y + inner.top),
+                    std::min(clip.right, o.x + inner.right), std::min(clip.bottom, o.y + inner.bottom)};
+    }
     void set_base(POINT base) { m_base = base; }
     void restore(const POINT& origin, const RECT& clip) {
         std::lock_guard lock(graphics_lock());
@@ -89,17 +98,20 @@ void paint_static(Painter& p, const ControlPicture& c, bool enabled) {
         p.frame(RECT{0, 0, c.width, c.height}, shadow_color);
         return;
     }
-    if ((c.style & SS_SUNKEN) != 0) {
+    // A sunken label's text begins inside its edge and never covers it.
+    const LONG inset = (c.style & SS_SUNKEN) != 0 ? 2 : 0;
+    if (inset != 0) {
         p.frame(RECT{0, 0, c.width, c.height}, shadow_color);
+        p.clip_inside(RECT{1, 1, c.width - 1, c.height - 1});
     }
     const LONG width = text_width(c.text);
-    LONG x = 0;
+    LONG x = inset;
     if ((c.style & SS_TYPEMASK) == SS_CENTER) {
         x = centred(c.width, width);
     } else if ((c.style & SS_TYPEMASK) == SS_RIGHT) {
-        x = c.width - width;
+        x = c.width - inset - width;
     }
-    p.text(c.text, x, 0, enabled ? text_color : gray_text);
+    p.text(c.text, x, inset, enabled ? text_color : gray_text);
 }
 
 void paint_button(Painter& p, const ControlPicture& c, bool enabled) {

@@ -1,6 +1,6 @@
 // Windows, dialogs and progress bars: dialogs made from a module's template,
-// the messages their procedure receives, texts, visibility, destruction, and
-// the progress bar's messages.
+// the messages their procedure receives, texts, visibility, destruction, the
+// progress bar's messages, and a sunken label as a snapshot paints it.
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "module_resources_content.h"
 #include "sandbox_test.h"
+#include "win_display.h"
 #include "windows.h"
 
 namespace {
@@ -396,6 +397,43 @@ TEST_F(WindowTest, ProgressBarsFollowTheirMessages) {
     EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range)), 70000);
     EXPECT_EQ(std::vector<int>({range.iLow, range.iHigh}), std::vector<int>({5, 70000}));
     EXPECT_FALSE(winctl::progress_state(dialog).has_value());
+}
+
+// ------------------------------------------------------------ painting
+
+// A sunken label's text begins inside its edge: the edge keeps its colour
+// all round, and the first pixels inside it stay clear.
+TEST_F(WindowTest, SunkenLabelTextStaysInsideItsEdge) {
+    const HWND window =
+        CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 60, nullptr, nullptr, nullptr, nullptr);
+    const HWND label = CreateWindowExW(0, u"Static", u"WMW|", WS_CHILD | WS_VISIBLE | SS_SUNKEN, 10, 10, 100, 20,
+                                       window, nullptr, nullptr, nullptr);
+    ASSERT_NE(label, nullptr);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 60);
+    SelectObject(dc, bitmap);
+    ASSERT_TRUE(PrintWindow(window, dc, 0));
+    const winctl::Pixels pixels = winctl::bitmap_pixels(bitmap);
+    const auto at = [&](int x, int y) { return pixels.colors[static_cast<std::size_t>(y) * 200 + x]; };
+    bool ink = false;
+    for (int y = 10; y < 30; ++y) {
+        EXPECT_EQ(at(10, y), 0xA0A0A0u) << "left edge, row " << y;
+        EXPECT_EQ(at(109, y), 0xA0A0A0u) << "right edge, row " << y;
+        if (y > 10 && y < 29) {
+            EXPECT_EQ(at(11, y), 0xF0F0F0u) << "inside the left edge, row " << y;
+        }
+    }
+    for (int x = 10; x < 110; ++x) {
+        EXPECT_EQ(at(x, 10), 0xA0A0A0u) << "top edge, column " << x;
+        if (x > 10 && x < 109) {
+            EXPECT_EQ(at(x, 11), 0xF0F0F0u) << "inside the top edge, column " << x;
+        }
+        for (int y = 12; y < 29; ++y) ink = ink || at(x, y) == 0x000000u;
+    }
+    EXPECT_TRUE(ink) << "no text was drawn";
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    DestroyWindow(window);
 }
 
 }  // namespace

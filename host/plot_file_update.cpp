@@ -1,0 +1,231 @@
+#include "plot_file_update.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace cadhost::plot {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The text is not the JSON the reader took.
+struct Unreadable {};
+
+// Where the value of one member of an object lies in the text.
+struct Member_Span {
+    std::string key;
+    std::size_t value_begin = 0;
+    std::size_t value_end = 0;  // one past the value's last byte
+};
+
+// Finds the members of objects in a JSON text without building its values.
+class Text_Scanner {
+public:
+    explicit Text_Scanner(std::string_view text) : m_text(text) {}
+
+    // The first position at or after `at` that is not a blank.
+    std::size_t skip_space(std::size_t at) const {
+        while (at < m_text.size() && std::string_view(" \t\r\n").find(m_text[at]) != std::string_view::npos) ++at;
+        return at;
+    }
+
+    // The members of the object that begins at `at`, in text order.
+    std::vector<Member_Span> members(std::size_t at) const {
+        expect(at, '{');
+        std::vector<Member_Span> found;
+        at = skip_space(at + 1);
+        if (at < m_text.size() && m_text[at] == '}') return found;
+        for (;;) {
+            expect(at, '"');
+            const std::size_t key_end = string_end(at);
+            Member_Span member;
+            member.key = Json::parse(m_text.substr(at, key_end - at)).get<std::string>();
+            at = skip_space(key_end);
+            expect(at, ':');
+            member.value_begin = skip_space(at + 1);
+            member.value_end = value_end(member.value_begin);
+            found.push_back(std::move(member));
+            at = skip_space(found.back().value_end);
+            if (at < m_text.size() && m_text[at] == ',') {
+                at = skip_space(at + 1);
+                continue;
+            }
+            expect(at, '}');
+            return found;
+        }
+    }
+
+private:
+    void expect(std::size_t at, char wanted) const {
+        if (at >= m_text.size() || m_text[at] != wanted) throw Unreadable{};
+    }
+
+    // One past the closing quote of the string that begins at `at`.
+    std::size_t string_end(std::size_t at) const {
+        for (++at; at < m_text.size();) {
+            if (m_text[at] == '\\') {
+                at += 2;
+            } else if (m_text[at] == '"') {
+                return at + 1;
+            } else {
+                ++at;
+            }
+        }
+        throw Unreadable{};
+    }
+
+    // One past the last byte of the value that begins at `at`.
+    std::size_t value_end(std::size_t at) const {
+        if (at >= m_text.size()) throw Unreadable{};
+        const char first = m_text[at];
+        if (first == '"') return string_end(at);
+        if (first == '{' || first == '[') {
+            std::size_t depth = 0;
+            while (at < m_text.size()) {
+                const char c = m_text[at];
+                if (c == '"') {
+                    at = string_end(at);
+                    continue;
+                }
+                if (c == '{' || c == '[') {
+                    ++depth;
+                } else if ((c == '}' || c == ']') && --depth == 0) {
+                    return at + 1;
+                }
+                ++at;
+            }
+            throw Unreadable{};
+        }
+        std::size_t end = at;
+        while (end < m_text.size() && std::string_view(" \t\r\n,]}").find(m_text[end]) == std::string_view::npos) ++end;
+        if (end == at) throw Unreadable{};
+        return end;
+    }
+
+    std::string_view m_text;
+};
+
+Json json_value(const Custom_Item& item) {
+    if (const bool* value = std::get_if<bool>(&item.value)) return *value;
+    if (const std::int32_t* value = std::get_if<std::int32_t>(&item.value)) return *value;
+    return std::get<std::string>(item.value);
+}
+
+// The position after a UTF-8 byte order mark, which the reader accepts.
+std::size_t document_start(std::string_view text) { return text.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
+
+struct Replacement {
+    std::size_t begin;
+    std::size_t end;
+    std::string text;
+};
+
+std::string system_reason() { return std::strerror(errno); }
+
+bool write_all(int file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(file, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> with_custom_values(std::string_view text, const std::vector<Custom_Item>& values,
+                                              std::string& error) {
+    try {
+        const Text_Scanner scanner(text);
+        const std::vector<Member_Span> top = scanner.members(scanner.skip_space(document_start(text)));
+        const auto custom =
+            std::find_if(top.begin(), top.end(), [](const Member_Span& m) { return m.key == "custom"; });
+        if (custom == top.end()) {
+            error = "the plot file has no \"custom\" object";
+            return std::nullopt;
+        }
+        const std::vector<Member_Span> items = scanner.members(custom->value_begin);
+
+        Json expected = Json::parse(text);
+        std::vector<Replacement> replacements;
+        for (const Custom_Item& value : values) {
+            const auto item =
+                std::find_if(items.begin(), items.end(), [&](const Member_Span& m) { return m.key == value.key; });
+            if (item == items.end()) {
+                error = "custom." + value.key + " is not an item of the plot file";
+                return std::nullopt;
+            }
+            if (std::any_of(replacements.begin(), replacements.end(),
+                            [&](const Replacement& r) { return r.begin == item->value_begin; })) {
+                error = "custom." + value.key + " is given twice";
+                return std::nullopt;
+            }
+            const Json json = json_value(value);
+            expected["custom"][value.key] = json;
+            replacements.push_back({item->value_begin, item->value_end, json.dump(-1, ' ', false)});
+        }
+
+        std::sort(replacements.begin(), replacements.end(),
+                  [](const Replacement& a, const Replacement& b) { return a.begin > b.begin; });
+        std::string updated(text);
+        for (const Replacement& replacement : replacements) {
+            updated.replace(replacement.begin, replacement.end - replacement.begin, replacement.text);
+        }
+        if (Json::parse(updated) != expected) {
+            error = "the new values cannot be put into the plot file's text";
+            return std::nullopt;
+        }
+        return updated;
+    } catch (const Unreadable&) {
+        error = "the plot file's text cannot be followed";
+    } catch (const Json::exception& failure) {
+        error = std::string("the plot file cannot be rewritten: ") + failure.what();
+    }
+    return std::nullopt;
+}
+
+bool replace_file(const std::string& path, std::string_view bytes, std::string& error) {
+    std::error_code code;
+    const std::filesystem::path target = std::filesystem::canonical(path, code);
+    struct stat status {};
+    if (code || ::stat(target.c_str(), &status) != 0) {
+        error = "cannot be found: " + (code ? code.message() : system_reason());
+        return false;
+    }
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int file = ::mkstemp(temporary.data());
+    if (file < 0) {
+        error = "no new file can be made beside it: " + system_reason();
+        return false;
+    }
+    bool done = write_all(file, bytes) && ::fchmod(file, status.st_mode & 07777) == 0 && ::fsync(file) == 0;
+    if (!done) error = "the new file cannot be written: " + system_reason();
+    done = ::close(file) == 0 && done;
+    if (done && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = "the new file cannot take the old one's place: " + system_reason();
+        done = false;
+    }
+    if (!done) {
+        if (error.empty()) error = "the new file cannot be written: " + system_reason();
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The folder's entry for the new file reaches the disk as well.
+    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+}  // namespace cadhost::plot

@@ -1,0 +1,127 @@
+// Writing a configured plot file back: only the changed values of the custom
+// object are replaced, whatever the layout and wherever the other sections
+// hold look-alikes; keys the file does not hold are refused; the file is
+// replaced whole, through a link, with its permissions, and left untouched
+// when it cannot be.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "plot_file_update.h"
+
+namespace {
+
+using cadhost::plot::Custom_Item;
+using cadhost::plot::with_custom_values;
+
+std::string updated(const std::string& text, const std::vector<Custom_Item>& values) {
+    std::string error;
+    const auto result = with_custom_values(text, values, error);
+    return result ? *result : "(refused: " + error + ")";
+}
+
+TEST(PlotFileUpdate, ReplacesOnlyTheChangedValuesKeepingTheLayout) {
+    const std::string text =
+        "{\"format\":\"cadhost plot\",\r\n"
+        "  \"custom\" : {\n"
+        "    \"GammaMode_Speed\"   :0 ,\"BothSideProcess_Speed\": 0,\n"
+        "    \"RASTER_\\u0043hangeColor\": false,\n"
+        "    \"Note\": \"a, b } c\"\n"
+        "  },\n"
+        "  \"pages\": [ {\"calls\": [ ]} ]\n"
+        "}\n";
+    EXPECT_EQ(updated(text, {{"BothSideProcess_Speed", std::int32_t{1}},
+                             {"GammaMode_Speed", std::int32_t{-12}},
+                             {"RASTER_ChangeColor", true},
+                             {"Note", std::string("\"new\" \xC3\xA9")}}),
+              "{\"format\":\"cadhost plot\",\r\n"
+              "  \"custom\" : {\n"
+              "    \"GammaMode_Speed\"   :-12 ,\"BothSideProcess_Speed\": 1,\n"
+              "    \"RASTER_\\u0043hangeColor\": true,\n"
+              "    \"Note\": \"\\\"new\\\" \xC3\xA9\"\n"
+              "  },\n"
+              "  \"pages\": [ {\"calls\": [ ]} ]\n"
+              "}\n");
+    // A value may change its type, as when the editor writes a long item
+    // where the file held a Boolean one.
+    EXPECT_EQ(updated("{\"custom\": {\"A\": true}}", {{"A", std::int32_t{2}}}), "{\"custom\": {\"A\": 2}}");
+    EXPECT_EQ(updated("{\"custom\": {\"A\": true}}", {}), "{\"custom\": {\"A\": true}}");
+}
+
+TEST(PlotFileUpdate, FindsTheTopLevelCustomObjectPastLookAlikes) {
+    const std::string text =
+        "\xEF\xBB\xBF{\"document_path\": \"C:\\\\x\\\"custom\\\": {\\\"A\\\": 1}\",\n"
+        " \"pictures\": {\"custom\": {\"width\": 1, \"A\": [1, {\"A\": 2}]}},\n"
+        " \"custom\": {\"B\": \"[{\", \"A\": 3},\n"
+        " \"pages\": []}";
+    EXPECT_EQ(updated(text, {{"A", std::int32_t{4}}}),
+              "\xEF\xBB\xBF{\"document_path\": \"C:\\\\x\\\"custom\\\": {\\\"A\\\": 1}\",\n"
+              " \"pictures\": {\"custom\": {\"width\": 1, \"A\": [1, {\"A\": 2}]}},\n"
+              " \"custom\": {\"B\": \"[{\", \"A\": 4},\n"
+              " \"pages\": []}");
+}
+
+TEST(PlotFileUpdate, RefusesItemsTheFileDoesNotHold) {
+    const std::string text = "{\"custom\": {\"A\": 1}, \"pages\": []}";
+    EXPECT_EQ(updated(text, {{"B", std::int32_t{1}}}), "(refused: custom.B is not an item of the plot file)");
+    EXPECT_EQ(updated(text, {{"A", std::int32_t{2}}, {"A", std::int32_t{3}}}), "(refused: custom.A is given twice)");
+    EXPECT_EQ(updated("{\"pages\": []}", {{"A", std::int32_t{1}}}),
+              "(refused: the plot file has no \"custom\" object)");
+    EXPECT_EQ(updated("{\"custom\": {\"A\": 1", {{"A", std::int32_t{1}}}),
+              "(refused: the plot file's text cannot be followed)");
+}
+
+class Replace_File : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("plot_file_update_" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    static void write(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string read(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(Replace_File, ReplacesTheFileThroughALinkKeepingItsPermissions) {
+    const auto plot = folder / "plot.json";
+    const auto link = folder / "link.json";
+    write(plot, "old text, longer than the new");
+    ASSERT_EQ(::chmod(plot.c_str(), 0640), 0);
+    std::filesystem::create_symlink("plot.json", link);
+    std::string error;
+    ASSERT_TRUE(cadhost::plot::replace_file(link.string(), "new", error)) << error;
+    EXPECT_EQ(read(plot), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    struct stat status {};
+    ASSERT_EQ(::stat(plot.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(), 2u) << "a temporary file was left";
+}
+
+TEST_F(Replace_File, MissingFileIsReportedAndNothingIsMade) {
+    std::string error;
+    EXPECT_FALSE(cadhost::plot::replace_file((folder / "missing.json").string(), "new", error));
+    EXPECT_EQ(error.rfind("cannot be found: ", 0), 0u) << error;
+    EXPECT_EQ(entries(), 0u);
+}
+
+}  // namespace
