@@ -86,7 +86,8 @@ std::string describe(const Plot_File& plot) {
         std::visit([&out](const auto& value) { out << value; }, item.value);
     }
     const Windows_Setup& windows = plot.windows;
-    out << windows.user_name << windows.computer_name << windows.version << windows.host_program_folder;
+    out << windows.user_name << windows.computer_name << windows.version << windows.host_program_folder
+        << windows.temp_folder;
     out << windows.printers.has_value();
     if (windows.printers) {
         for (const Printer& printer : *windows.printers) {

@@ -10,8 +10,6 @@ namespace cadhost {
 
 namespace {
 
-constexpr std::u16string_view deliverable_prefix = u"VANTO_RMK42K62_";
-
 // The plot file's bytes, refused beyond the reader's size limit.
 bool read_bytes(const std::string& path, std::string& bytes, std::string& error) {
     std::ifstream file(path, std::ios::binary);

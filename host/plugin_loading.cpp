@@ -14,8 +14,6 @@ namespace cadhost {
 
 namespace {
 
-constexpr std::u16string_view deliverable_prefix = u"VANTO_RMK42K62_";
-
 // The class factory's exported constructor, as the host resolves it.
 constexpr const char* factory_constructor = "_ZN31HT_RASTER_Plotter_Class_FactoryC1Ev";
 using Factory_Constructor = void (*)(void* self);

@@ -6,9 +6,13 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cadhost {
+
+// The name every deliverable of this driver begins with.
+inline constexpr std::u16string_view deliverable_prefix = u"VANTO_RMK42K62_";
 
 // One plug-in file of the drv folder.
 struct Plugin_File {
