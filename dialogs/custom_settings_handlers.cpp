@@ -219,6 +219,7 @@ void CDlgCustomSettings::OnBnClickedExport() { export_advanced_definitions(*this
 // An imported file shows the selected paper's gamma and bidirectional values
 // at once; the other values take effect at OK.
 void CDlgCustomSettings::OnBnClickedImport() {
-    import_advanced_definitions(*this, {m_paper_kind_mk, m_paper_kind_pk, m_cartridge_option, m_x_resolution, m_is_color},
+    import_advanced_definitions(*this,
+                                {m_paper_kind_mk, m_paper_kind_pk, m_cartridge_option, m_x_resolution, m_is_color},
                                 m_gamma_mode, m_both_side_process);
 }

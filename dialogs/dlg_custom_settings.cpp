@@ -10,7 +10,6 @@
 
 #include "custom_settings_controls.h"
 
-
 namespace {
 
 // The topic of the custom properties in the build's help file.

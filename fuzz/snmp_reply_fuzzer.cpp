@@ -1,14 +1,14 @@
 // The SNMP reply parser of the printer link. Input: one byte choosing the
 // command's length (1 to 82), one choosing the destination's size (1 to 256),
 // the command, then the reply datagram as the agent sent it.
-#include "printer_link/printer_link.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "printer_link/printer_link.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) {

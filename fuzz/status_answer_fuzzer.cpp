@@ -3,9 +3,7 @@
 // byte choosing the channel (even: raw, odd: SNMP, where the rest is the
 // agent's reply datagram), then the answer.
 #include <host_control.h>
-#include "printer_link/printer_link.h"
 #include <printer_sim.h>
-#include "raster.h"
 #include <spooler_control.h>
 #include <stdlib.h>
 #include <win_control.h>
@@ -19,6 +17,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "printer_link/printer_link.h"
+#include "raster.h"
 
 namespace {
 

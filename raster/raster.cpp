@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "common/driver_errors.h"
-#include "page/rasterdraw.h"
 #include "frame/rasterpldef.h"
+#include "page/rasterdraw.h"
 
 namespace {
 
@@ -51,21 +51,13 @@ RASTER_Driver::~RASTER_Driver() {
     // The members go in reverse order: page image, palette, output channel.
 }
 
-std::int32_t RASTER_Driver::host_query(std::int32_t, void*) {
-    return 0;
-}
+std::int32_t RASTER_Driver::host_query(std::int32_t, void*) { return 0; }
 
-HT_Renderer_Options& RASTER_Driver::get_renderer_options() {
-    return m_device_renderer_options;
-}
+HT_Renderer_Options& RASTER_Driver::get_renderer_options() { return m_device_renderer_options; }
 
-const HT_Renderer_Options& RASTER_Driver::get_renderer_options() const {
-    return m_device_renderer_options;
-}
+const HT_Renderer_Options& RASTER_Driver::get_renderer_options() const { return m_device_renderer_options; }
 
-HT_Option_Table& RASTER_Driver::get_base_record() {
-    return m_option_table;
-}
+HT_Option_Table& RASTER_Driver::get_base_record() { return m_option_table; }
 
 void RASTER_Driver::update() {}
 
@@ -88,10 +80,6 @@ std::int32_t RASTER_Driver::check_cancelled() {
     return m_plot_progress != nullptr && m_plot_progress->query(HT_Plot_Progress::query_cancelled) != 0 ? 1 : 0;
 }
 
-void RASTER_Driver::set_current_device(RASTER_Driver* device) {
-    g_current_device = device;
-}
+void RASTER_Driver::set_current_device(RASTER_Driver* device) { g_current_device = device; }
 
-HT_Plotter_Device_Data* HD_Create_Plotter_Device() {
-    return new RASTER_Driver;
-}
+HT_Plotter_Device_Data* HD_Create_Plotter_Device() { return new RASTER_Driver; }

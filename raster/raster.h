@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "page/raster_buffer.h"
 #include "common/raster_export.h"
+#include "page/raster_buffer.h"
 
 class RASTER_Driver : public HT_Plotter_Device_Data {
 public:
@@ -133,8 +133,8 @@ public:
     std::int32_t m_image_serial = 1;
 
     // ---- Geometry and image format.
-    std::uint8_t m_media_kind = 0;  // 1: media sizes in millimetres
-    std::int32_t m_resolution = 0;  // dots per inch
+    std::uint8_t m_media_kind = 0;         // 1: media sizes in millimetres
+    std::int32_t m_resolution = 0;         // dots per inch
     std::uint32_t m_background_color = 0;  // colour key 0x00BBGGRR with bits 24-31 set
     std::int32_t m_image_bits_per_pixel = 3;
     std::int32_t m_image_data_type = 3;

@@ -23,8 +23,8 @@
 // Takes ownership of an object a class factory created; a null one throws
 // HT_Error `number` naming `what`.
 template <class Object>
-std::unique_ptr<Object> require_created(Object* created, std::int32_t number, const WCHAR* where,
-                                        const WCHAR* what, const Source_Unit& unit) {
+std::unique_ptr<Object> require_created(Object* created, std::int32_t number, const WCHAR* where, const WCHAR* what,
+                                        const Source_Unit& unit) {
     std::unique_ptr<Object> owned(created);
     if (!owned) {
         throw_driver_error(number, where, what, unit);

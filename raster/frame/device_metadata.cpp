@@ -122,8 +122,8 @@ void HT_RASTER_Plotter_Definition::initMetaCaps() {
     meta->set_driver_path(module_path);
 
     std::vector<WCHAR> format(description_format_size, u'\0');
-    const int format_length = LoadStringW(get_resource_module(), IDS_DESCRIPTION_FORMAT, format.data(),
-                                          static_cast<int>(format.size()));
+    const int format_length =
+        LoadStringW(get_resource_module(), IDS_DESCRIPTION_FORMAT, format.data(), static_cast<int>(format.size()));
     meta->set_description(format_description(format_length > 0 ? format.data() : u"", maker_name).c_str());
 
     family->set_flags(0);
@@ -152,9 +152,8 @@ void HT_RASTER_Plotter_Definition::initMetaCaps() {
     // plug-in's own folder is not searched.
     const Module_Path_Parts plugin = split_module_path(module_path.c_str());
     const WCHAR* language = GetLanguage();
-    const std::u16string description_path =
-        compose_module_path(plugin.drive, plugin.folder + (language != nullptr ? language : u""), plugin.stem,
-                            description_extension);
+    const std::u16string description_path = compose_module_path(
+        plugin.drive, plugin.folder + (language != nullptr ? language : u""), plugin.stem, description_extension);
     FILE* const opened = description_path.empty() ? nullptr : _wfopen(description_path.c_str(), u"rt");
     if (opened == nullptr) {
         fail(IDS_ERROR_DRIVER_INITIALIZATION, u"DRC File");
@@ -169,8 +168,7 @@ void HT_RASTER_Plotter_Definition::initMetaCaps() {
         throw;
     }
 
-    const std::unique_ptr<PM_Iterator> nodes(
-        description.newIterator(description_root, PM_Object::iterate_child_nodes));
+    const std::unique_ptr<PM_Iterator> nodes(description.newIterator(description_root, PM_Object::iterate_child_nodes));
     if (!nodes) {
         throw_driver_error(IDS_ERROR_MEMORY_ALLOCATION, unit_rasterpldef.file, u"pIter", unit_rasterpldef);
     }

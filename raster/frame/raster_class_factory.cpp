@@ -19,8 +19,7 @@ HT_Plotter_Capabilities* HT_RASTER_Plotter_Class_Factory::HD_Create_Plotter_Capa
     return new HT_RASTER_Plotter_Capabilities;
 }
 
-HT_Plotter_Configuration* HT_RASTER_Plotter_Class_Factory::HD_Create_Plotter_Configuration(const WCHAR*,
-                                                                                           const WCHAR*,
+HT_Plotter_Configuration* HT_RASTER_Plotter_Class_Factory::HD_Create_Plotter_Configuration(const WCHAR*, const WCHAR*,
                                                                                            const WCHAR*) const {
     return new HT_RASTER_Plotter_Configuration;
 }

@@ -18,8 +18,7 @@ public:
     RASTER_EXPORT HT_Caps_Loader* HD_Create_Caps_Loader(
         HT_Smart_Pointer<HT_Error_Handler> error_handler) const override;
     // A new HT_RASTER_Plotter_Capabilities; the three names are not used.
-    RASTER_EXPORT HT_Plotter_Capabilities* HD_Create_Plotter_Capabilities(const WCHAR* description,
-                                                                          const WCHAR* model,
+    RASTER_EXPORT HT_Plotter_Capabilities* HD_Create_Plotter_Capabilities(const WCHAR* description, const WCHAR* model,
                                                                           const WCHAR* driver) const override;
     // A new HT_RASTER_Plotter_Configuration; the three names are not used.
     RASTER_EXPORT HT_Plotter_Configuration* HD_Create_Plotter_Configuration(const WCHAR* description,

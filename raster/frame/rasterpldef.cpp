@@ -58,9 +58,7 @@ void HT_RASTER_Plotter_Definition::initShoebox() {
     set_shoebox(shoebox.get());  // keeps a copy
 }
 
-bool HT_RASTER_Plotter_Definition::Custom_Config_UI_Available() {
-    return true;
-}
+bool HT_RASTER_Plotter_Definition::Custom_Config_UI_Available() { return true; }
 
 bool HT_RASTER_Plotter_Definition::CustomConfigure(HWND owner) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());

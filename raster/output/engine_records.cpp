@@ -40,29 +40,29 @@ constexpr std::int32_t mono = 0;
 }  // namespace
 
 const Print_Mode_Entry print_mode_mk_color[print_mode_mk_color_rows] = {
-    row(1, mk_color, 300, 600, 600, 0, 2, 12),       row(1, mk_color, 600, 1200, 1200, 1, 2, 12),
-    row(332, mk_color, 300, 600, 600, 0, 1, 14),     row(332, mk_color, 600, 1200, 1200, 1, 1, 14),
-    row(330, mk_color, 300, 600, 1200, 0, 2, 12),    row(330, mk_color, 600, 1200, 1200, 1, 2, 12),
-    row(334, mk_color, 300, 600, 600, 0, 1, 14),     row(334, mk_color, 600, 1200, 1200, 1, 1, 14),
-    row(318, mk_color, 300, 1200, 600, 1, 2, 12),    row(318, mk_color, 600, 1200, 1200, 1, 2, 12),
-    row(306, mk_color, 300, 1200, 1200, 1, 2, 12),   row(306, mk_color, 600, 1200, 1200, 3, 2, 12),
-    row(333, mk_color, 300, 600, 1200, 0, 1, 14),    row(333, mk_color, 600, 1200, 1200, 1, 1, 14),
-    row(394, mk_color, 300, 600, 1200, 0, 1, 14),    row(394, mk_color, 600, 1200, 1200, 1, 1, 14),
-    row(363, mk_color, 300, 2400, 1200, 1, 2, 12),   row(363, mk_color, 600, 2400, 1200, 1, 2, 12),
-    row(364, mk_color, 300, 2400, 1200, 1, 2, 12),   row(364, mk_color, 600, 2400, 1200, 1, 2, 12),
-    row(281, mk_color, 300, 2400, 1200, 1, 2, 12),   row(281, mk_color, 600, 2400, 1200, 1, 2, 12),
-    row(275, mk_color, 300, 2400, 1200, 1, 2, 12),   row(275, mk_color, 600, 2400, 1200, 1, 2, 12),
+    row(1, mk_color, 300, 600, 600, 0, 2, 12),     row(1, mk_color, 600, 1200, 1200, 1, 2, 12),
+    row(332, mk_color, 300, 600, 600, 0, 1, 14),   row(332, mk_color, 600, 1200, 1200, 1, 1, 14),
+    row(330, mk_color, 300, 600, 1200, 0, 2, 12),  row(330, mk_color, 600, 1200, 1200, 1, 2, 12),
+    row(334, mk_color, 300, 600, 600, 0, 1, 14),   row(334, mk_color, 600, 1200, 1200, 1, 1, 14),
+    row(318, mk_color, 300, 1200, 600, 1, 2, 12),  row(318, mk_color, 600, 1200, 1200, 1, 2, 12),
+    row(306, mk_color, 300, 1200, 1200, 1, 2, 12), row(306, mk_color, 600, 1200, 1200, 3, 2, 12),
+    row(333, mk_color, 300, 600, 1200, 0, 1, 14),  row(333, mk_color, 600, 1200, 1200, 1, 1, 14),
+    row(394, mk_color, 300, 600, 1200, 0, 1, 14),  row(394, mk_color, 600, 1200, 1200, 1, 1, 14),
+    row(363, mk_color, 300, 2400, 1200, 1, 2, 12), row(363, mk_color, 600, 2400, 1200, 1, 2, 12),
+    row(364, mk_color, 300, 2400, 1200, 1, 2, 12), row(364, mk_color, 600, 2400, 1200, 1, 2, 12),
+    row(281, mk_color, 300, 2400, 1200, 1, 2, 12), row(281, mk_color, 600, 2400, 1200, 1, 2, 12),
+    row(275, mk_color, 300, 2400, 1200, 1, 2, 12), row(275, mk_color, 600, 2400, 1200, 1, 2, 12),
 };
 
 const Print_Mode_Entry print_mode_mk_mono[print_mode_mk_mono_rows] = {
-    row(1, mono, 300, 600, 600, 0, 2, 13),       row(1, mono, 600, 1200, 1200, 1, 2, 13),
-    row(332, mono, 300, 600, 600, 0, 1, 14),     row(332, mono, 600, 1200, 1200, 1, 1, 14),
-    row(330, mono, 300, 600, 1200, 0, 2, 13),    row(330, mono, 600, 1200, 1200, 1, 2, 13),
-    row(334, mono, 300, 600, 600, 0, 1, 14),     row(334, mono, 600, 1200, 1200, 1, 1, 14),
-    row(318, mono, 300, 1200, 600, 1, 1, 13),    row(318, mono, 600, 1200, 1200, 1, 1, 13),
-    row(306, mono, 300, 1200, 1200, 1, 1, 13),   row(306, mono, 600, 1200, 1200, 3, 1, 13),
-    row(333, mono, 300, 600, 1200, 0, 1, 14),    row(333, mono, 600, 1200, 1200, 1, 1, 14),
-    row(394, mono, 300, 600, 1200, 0, 1, 14),    row(394, mono, 600, 1200, 1200, 1, 1, 14),
+    row(1, mono, 300, 600, 600, 0, 2, 13),     row(1, mono, 600, 1200, 1200, 1, 2, 13),
+    row(332, mono, 300, 600, 600, 0, 1, 14),   row(332, mono, 600, 1200, 1200, 1, 1, 14),
+    row(330, mono, 300, 600, 1200, 0, 2, 13),  row(330, mono, 600, 1200, 1200, 1, 2, 13),
+    row(334, mono, 300, 600, 600, 0, 1, 14),   row(334, mono, 600, 1200, 1200, 1, 1, 14),
+    row(318, mono, 300, 1200, 600, 1, 1, 13),  row(318, mono, 600, 1200, 1200, 1, 1, 13),
+    row(306, mono, 300, 1200, 1200, 1, 1, 13), row(306, mono, 600, 1200, 1200, 3, 1, 13),
+    row(333, mono, 300, 600, 1200, 0, 1, 14),  row(333, mono, 600, 1200, 1200, 1, 1, 14),
+    row(394, mono, 300, 600, 1200, 0, 1, 14),  row(394, mono, 600, 1200, 1200, 1, 1, 14),
 };
 
 const Print_Mode_Entry print_mode_pk_color[print_mode_pk_color_rows] = {
@@ -273,8 +273,8 @@ void RASTER_Driver::fill_paper_area(float width_mm, float height_mm, std::int32_
     }
     // A row outside the table stands for the user's own size, the last row.
     const std::int32_t rows = static_cast<std::int32_t>(table.size());
-    const Paper_Size_Entry& paper = table[static_cast<std::size_t>(
-        m_paper_index >= 0 && m_paper_index < rows ? m_paper_index : rows - 1)];
+    const Paper_Size_Entry& paper =
+        table[static_cast<std::size_t>(m_paper_index >= 0 && m_paper_index < rows ? m_paper_index : rows - 1)];
     const std::int32_t r = m_resolution;
 
     if (r == dots_per_inch_300 || r == dots_per_inch_600) {

@@ -15,11 +15,11 @@ class RASTER_Driver;
 // One row of a print-mode table. Rows 2k and 2k + 1 hold the 300 and 600 dpi
 // values of paper kind k.
 struct Print_Mode_Entry {
-    std::int32_t media_code;           // the engine's media code
-    std::int32_t job_class;            // always 7
-    std::int32_t color_mode;           // 101 colour MK, 1 colour PK, 0 mono
-    std::int32_t color_mode_of_row;    // the same value again
-    std::int32_t x_resolution;         // 300 or 600
+    std::int32_t media_code;         // the engine's media code
+    std::int32_t job_class;          // always 7
+    std::int32_t color_mode;         // 101 colour MK, 1 colour PK, 0 mono
+    std::int32_t color_mode_of_row;  // the same value again
+    std::int32_t x_resolution;       // 300 or 600
     std::int32_t y_resolution;
     std::int32_t engine_x_resolution;  // the resolution the engine prints at
     std::int32_t engine_y_resolution;

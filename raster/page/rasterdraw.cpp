@@ -27,16 +27,13 @@ constexpr std::int32_t host_drawn_face_pattern = 64;
 // Side of the block that stands for one dot above 400 dpi.
 constexpr std::int32_t block_side = 4;
 
-RASTER_Driver* device_of(HT_Renderer_Data* renderer) {
-    return static_cast<RASTER_Driver*>(renderer);
-}
+RASTER_Driver* device_of(HT_Renderer_Data* renderer) { return static_cast<RASTER_Driver*>(renderer); }
 
 // Makes the device the current one and tests for a cancel. A cancelled page
 // loses its image; the caller then draws nothing.
 bool begin_drawing(RASTER_Driver& device) {
     device.set_current_device(&device);
-    if (device.m_plot_progress != nullptr &&
-        device.m_plot_progress->query(HT_Plot_Progress::query_cancelled) != 0) {
+    if (device.m_plot_progress != nullptr && device.m_plot_progress->query(HT_Plot_Progress::query_cancelled) != 0) {
         device.m_page_image.release();
         return false;
     }
@@ -73,16 +70,15 @@ std::uint8_t page_bit_of(std::uint32_t color, std::uint32_t background) {
 
 // The value a dot writes in the device's colour system; an unknown colour
 // system throws, naming `where`.
-std::uint32_t dot_value(const RASTER_Driver& device, const HT_Rendition& rendition,
-                        const std::uint32_t* explicit_color, const WCHAR* where) {
+std::uint32_t dot_value(const RASTER_Driver& device, const HT_Rendition& rendition, const std::uint32_t* explicit_color,
+                        const WCHAR* where) {
     switch (device.m_color_system) {
     case HT_Index_Color_System:
         return (explicit_color != nullptr ? *explicit_color : rendition.palette_index) & 0xFFu;
     case HT_RGB_Color_System:
         return page_pixel_of(explicit_color != nullptr ? *explicit_color : rendition.color);
     case HT_Bitonal_Color_System:
-        return page_bit_of(explicit_color != nullptr ? *explicit_color : rendition.color,
-                           device.m_background_color);
+        return page_bit_of(explicit_color != nullptr ? *explicit_color : rendition.color, device.m_background_color);
     default:
         throw_invalid_color_system(where);
     }
@@ -175,8 +171,8 @@ struct Image_Placement {
 // The placement of an image of `row_pixels` pixels a row between p1 and p2;
 // none when p1 lies outside the page or nothing of the image lies on the page
 // image.
-std::optional<Image_Placement> place_image(const RASTER_Driver& device, const HT_DCI_Point& p1,
-                                           const HT_DCI_Point& p2, std::int64_t row_pixels) {
+std::optional<Image_Placement> place_image(const RASTER_Driver& device, const HT_DCI_Point& p1, const HT_DCI_Point& p2,
+                                           std::int64_t row_pixels) {
     if (p1.y < 0 || p1.y > device.m_image_height || p1.x < 0 || p1.x > device.m_image_width) {
         return std::nullopt;
     }
@@ -231,9 +227,7 @@ public:
 
     void convert_all_to_black() { m_to_black = true; }
     // Pixels of `compare` become `swap`; the first row added wins.
-    void add_row(std::uint32_t compare, std::uint32_t swap) {
-        m_rows[m_row_count++] = Row{compare, swap};
-    }
+    void add_row(std::uint32_t compare, std::uint32_t swap) { m_rows[m_row_count++] = Row{compare, swap}; }
 
     std::uint32_t apply(std::uint32_t pixel) const {
         const std::uint32_t alpha = pixel & ~rgb_mask;
@@ -291,8 +285,8 @@ Pixel_Substitution substitution_of(const RASTER_Driver& device) {
 
 }  // namespace
 
-void raster_plotter_draw_dci_polytriangle(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
-                                          std::int32_t count, const HT_DCI_Point* points) {
+void raster_plotter_draw_dci_polytriangle(HT_Renderer_Data* renderer, const HT_Rendition* rendition, std::int32_t count,
+                                          const HT_DCI_Point* points) {
     RASTER_Driver& device = *device_of(renderer);
     if (!begin_drawing(device)) {
         return;
@@ -310,8 +304,8 @@ void raster_plotter_draw_dci_polytriangle(HT_Renderer_Data* renderer, const HT_R
     }
 }
 
-void raster_plotter_draw_dci_dot(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
-                                 const HT_DCI_Point* point, const std::uint32_t* explicit_color) {
+void raster_plotter_draw_dci_dot(HT_Renderer_Data* renderer, const HT_Rendition* rendition, const HT_DCI_Point* point,
+                                 const std::uint32_t* explicit_color) {
     RASTER_Driver& device = *device_of(renderer);
     if (!begin_drawing(device)) {
         return;
@@ -367,15 +361,15 @@ void raster_plotter_draw_over400dpi_dci_dot(HT_Renderer_Data* renderer, const HT
     }
 }
 
-void raster_plotter_draw_dc_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
-                                  const HT_DC_Point* point, const HT_Shared_Image* image) {
+void raster_plotter_draw_dc_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition, const HT_DC_Point* point,
+                                  const HT_Shared_Image* image) {
     const HT_DCI_Point integer_point{truncated_to_int32(point->x), truncated_to_int32(point->y),
                                      truncated_to_int32(point->z)};
     draw_shared_image(renderer, rendition, integer_point, image);
 }
 
-void raster_plotter_draw_dci_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
-                                   const HT_DCI_Point* point, const HT_Shared_Image* image) {
+void raster_plotter_draw_dci_image(HT_Renderer_Data* renderer, const HT_Rendition* rendition, const HT_DCI_Point* point,
+                                   const HT_Shared_Image* image) {
     draw_shared_image(renderer, rendition, *point, image);
 }
 

@@ -30,9 +30,9 @@ constexpr WCHAR library_name_key[] = u"ZCLibraryName";
 constexpr DWORD library_name_room = 128;  // 127 characters and the terminator
 
 // The communication library's conventions.
-constexpr std::int32_t library_kind = 1;        // first argument of the channel calls
-constexpr std::int32_t answer_size_set = -4;    // a size query answered: the size is set
-constexpr std::int32_t channel_entry_bytes = 8; // the first 32-bit integer is the channel type
+constexpr std::int32_t library_kind = 1;         // first argument of the channel calls
+constexpr std::int32_t answer_size_set = -4;     // a size query answered: the size is set
+constexpr std::int32_t channel_entry_bytes = 8;  // the first 32-bit integer is the channel type
 constexpr std::int32_t max_channel_list_bytes = 64 * 1024;
 constexpr std::int32_t answer_query_timeout_ms = 5000;
 constexpr std::int32_t answer_receive_timeout_ms = 10000;
@@ -207,8 +207,8 @@ std::int32_t Printer_Link::open_channel(std::int32_t* channel) {
     return handle > 0 ? 0 : link_failure;
 }
 
-std::int32_t Printer_Link::transact(std::int32_t channel, const BYTE* request, std::int32_t request_length,
-                                    BYTE* reply, std::int32_t reply_size) {
+std::int32_t Printer_Link::transact(std::int32_t channel, const BYTE* request, std::int32_t request_length, BYTE* reply,
+                                    std::int32_t reply_size) {
     if (reply != nullptr && reply_size > 0) std::memset(reply, 0, static_cast<std::size_t>(reply_size));
     if (m_channel_type == channel_type_snmp) {
         return snmp_transact(channel, request, request_length, reply, reply_size);

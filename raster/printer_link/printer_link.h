@@ -17,8 +17,8 @@
 // The communication library's entry points (all answer 32-bit signed integers).
 using ZCInitialize_Function = std::int32_t(WINAPI*)();
 using ZCRelease_Function = std::int32_t(WINAPI*)();
-using ZCGetAvailableChannel_Function = std::int32_t(WINAPI*)(std::int32_t kind, const char* printer_name,
-                                                             void* list, std::int32_t* size);
+using ZCGetAvailableChannel_Function = std::int32_t(WINAPI*)(std::int32_t kind, const char* printer_name, void* list,
+                                                             std::int32_t* size);
 using ZCOpenChannel_Function = std::int32_t(WINAPI*)(std::int32_t kind, const char* printer_name,
                                                      std::int32_t channel_type);
 using ZCCloseChannel_Function = std::int32_t(WINAPI*)(std::int32_t channel);
@@ -48,12 +48,12 @@ class Printer_Link {
 public:
     static constexpr std::int32_t link_failure = -1;
     static constexpr std::int32_t printer_name_size = 128;        // bytes of find_printer's name buffer
-    static constexpr std::int32_t channel_type_snmp = 4;           // exchange wrapped in SNMP
-    static constexpr std::int32_t channel_type_raw = 0x10000005;   // raw exchange
-    static constexpr std::int32_t max_snmp_command_length = 82;    // one-byte lengths throughout the request
-    static constexpr std::int32_t snmp_request_overhead = 47;      // request bytes besides the command
-    static constexpr std::int32_t snmp_buffer_size = 256;          // request and reply buffer of the SNMP path
-    static constexpr std::int32_t max_snmp_value_length = 255;     // bytes parse_snmp_reply copies at most
+    static constexpr std::int32_t channel_type_snmp = 4;          // exchange wrapped in SNMP
+    static constexpr std::int32_t channel_type_raw = 0x10000005;  // raw exchange
+    static constexpr std::int32_t max_snmp_command_length = 82;   // one-byte lengths throughout the request
+    static constexpr std::int32_t snmp_request_overhead = 47;     // request bytes besides the command
+    static constexpr std::int32_t snmp_buffer_size = 256;         // request and reply buffer of the SNMP path
+    static constexpr std::int32_t max_snmp_value_length = 255;    // bytes parse_snmp_reply copies at most
 
     Printer_Link();
     Printer_Link(const Printer_Link&) = delete;
@@ -105,6 +105,6 @@ private:
     HMODULE m_library;
     std::string m_printer_name;  // the printer's name in the ANSI code page
     std::int32_t m_channel_type;
-    BYTE m_request_oid[256];     // identifier of the last SNMP request: 15 fixed bytes and the command
+    BYTE m_request_oid[256];  // identifier of the last SNMP request: 15 fixed bytes and the command
     BYTE m_request_oid_length;
 };

@@ -38,17 +38,36 @@ std::int32_t Printer_Link::build_snmp_request(const BYTE* command, std::int32_t 
 
     const auto n = static_cast<BYTE>(command_length);
     const BYTE header[] = {
-        tag_sequence, static_cast<BYTE>(45 + n),            // the message
-        tag_integer, 0x01, 0x00,                            // version 0 (SNMPv1)
-        tag_octet_string, static_cast<BYTE>(community.size()),
-        community[0], community[1], community[2], community[3], community[4], community[5],
-        tag_get_request, static_cast<BYTE>(32 + n),         // the PDU
-        tag_integer, 0x01, 0x01,                            // request-id 1
-        tag_integer, 0x01, 0x00,                            // error-status 0
-        tag_integer, 0x01, 0x00,                            // error-index 0
-        tag_sequence, static_cast<BYTE>(21 + n),            // the variable bindings
-        tag_sequence, static_cast<BYTE>(19 + n),            // the one binding
-        tag_oid, static_cast<BYTE>(15 + n),
+        tag_sequence,
+        static_cast<BYTE>(45 + n),  // the message
+        tag_integer,
+        0x01,
+        0x00,  // version 0 (SNMPv1)
+        tag_octet_string,
+        static_cast<BYTE>(community.size()),
+        community[0],
+        community[1],
+        community[2],
+        community[3],
+        community[4],
+        community[5],
+        tag_get_request,
+        static_cast<BYTE>(32 + n),  // the PDU
+        tag_integer,
+        0x01,
+        0x01,  // request-id 1
+        tag_integer,
+        0x01,
+        0x00,  // error-status 0
+        tag_integer,
+        0x01,
+        0x00,  // error-index 0
+        tag_sequence,
+        static_cast<BYTE>(21 + n),  // the variable bindings
+        tag_sequence,
+        static_cast<BYTE>(19 + n),  // the one binding
+        tag_oid,
+        static_cast<BYTE>(15 + n),
     };
     static_assert(sizeof header == 30, "the identifier starts at offset 30");
     BYTE* out = buffer;
@@ -107,8 +126,8 @@ std::int32_t Printer_Link::parse_snmp_reply(const BYTE* reply, std::int32_t repl
     const BYTE* first = std::find_if(at, value_end, [](BYTE b) { return b != 0x00; });
     if (first == value_end) first = at;  // all zero: none is left out
     const std::size_t available = static_cast<std::size_t>(value_end - first);
-    const std::size_t copied = std::min({available, static_cast<std::size_t>(max_snmp_value_length),
-                                         static_cast<std::size_t>(destination_size)});
+    const std::size_t copied = std::min(
+        {available, static_cast<std::size_t>(max_snmp_value_length), static_cast<std::size_t>(destination_size)});
     if (copied == 0) return 0;
     std::memcpy(destination, first, copied);
     return static_cast<std::int32_t>(copied);

@@ -39,9 +39,7 @@ protected:
         hostctl::set_language(u"en");
     }
 
-    void install_plugin(const std::u16string& stem) const {
-        sandbox.install(TEST_PLUGIN_FILE, drv + stem + u".hdi");
-    }
+    void install_plugin(const std::u16string& stem) const { sandbox.install(TEST_PLUGIN_FILE, drv + stem + u".hdi"); }
     void install_resource_library(const std::u16string& windows_path) const {
         sandbox.install(TEST_RESOURCE_LIBRARY_FILE, windows_path);
     }

@@ -1,13 +1,12 @@
 // The device object: its start, its output channel and error handler, the
 // definitions it hands out, and what destroying it releases.
-#include "raster.h"
-#include "page/rasterdraw.h"
-#include "frame/rasterpldef.h"
-
 #include <algorithm>
 #include <memory>
 
 #include "driver_test_environment.h"
+#include "frame/rasterpldef.h"
+#include "page/rasterdraw.h"
+#include "raster.h"
 
 namespace {
 
@@ -74,8 +73,7 @@ TEST_F(Device, StartValuesAreDefined) {
     // Settings at the editor's defaults until their keys are read.
     for (const std::int32_t value :
          {device->m_device_id, device->m_color_correct_mode, device->m_cartridge_option, device->m_color4_mode,
-          device->m_change_color, device->m_draw_to_black, device->m_output_failed + 0,
-          device->m_printer_info_valid}) {
+          device->m_change_color, device->m_draw_to_black, device->m_output_failed + 0, device->m_printer_info_valid}) {
         EXPECT_EQ(value, 0);
     }
     for (int mode = 0; mode < RASTER_Driver::resolution_modes; ++mode) {

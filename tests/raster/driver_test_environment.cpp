@@ -9,17 +9,11 @@
 
 namespace drivertest {
 
-std::u16string deliverable_name() {
-    return winctl::u16(TEST_DELIVERABLE_NAME);
-}
+std::u16string deliverable_name() { return winctl::u16(TEST_DELIVERABLE_NAME); }
 
-std::u16string plugin_path() {
-    return drv_folder + deliverable_name() + u".hdi";
-}
+std::u16string plugin_path() { return drv_folder + deliverable_name() + u".hdi"; }
 
-std::u16string description_path() {
-    return drv_folder + u"en\\" + deliverable_name() + u".DRC";
-}
+std::u16string description_path() { return drv_folder + u"en\\" + deliverable_name() + u".DRC"; }
 
 Caught_Error record(const HT_Exception& error) {
     Caught_Error caught;
@@ -89,9 +83,7 @@ void Driver_Test::use_resource_library(const std::string& linux_file, const std:
     theApp.m_resource_module = m_resource_library;
 }
 
-void Driver_Test::run_as_handle(HINSTANCE handle) {
-    AfxGetStaticModuleState()->m_hCurrentInstanceHandle = handle;
-}
+void Driver_Test::run_as_handle(HINSTANCE handle) { AfxGetStaticModuleState()->m_hCurrentInstanceHandle = handle; }
 
 void Driver_Test::write_file(const std::u16string& windows_path, const std::string& text) const {
     const std::filesystem::path target = sandbox.linux_path(windows_path);

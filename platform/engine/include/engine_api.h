@@ -32,7 +32,7 @@ enum : std::uint16_t {
 };
 
 // Limits of what the engine accepts.
-inline constexpr std::int32_t ENGINE_MAX_BAND_ROWS = 64;       // rows of one band
+inline constexpr std::int32_t ENGINE_MAX_BAND_ROWS = 64;        // rows of one band
 inline constexpr std::int32_t ENGINE_PRINTER_INFO_BYTES = 256;  // printer information block
 inline constexpr std::int32_t ENGINE_MAX_PATH_BYTES = 1024;     // path byte strings, terminator included
 inline constexpr std::int32_t ENGINE_MAX_TEXT_BYTES = 255;      // job-information texts, terminator excluded
@@ -44,55 +44,54 @@ using Engine_Handle = void*;
 // The engine's output sink, supplied by the driver in the module record. The
 // engine calls it synchronously from inside its calls, on the calling thread,
 // with the job handle as context, never after DestroyJob has returned. Returns 1.
-using Engine_Output_Callback = std::int32_t (*)(std::intptr_t context, const std::uint8_t* bytes,
-                                                std::int32_t count);
+using Engine_Output_Callback = std::int32_t (*)(std::intptr_t context, const std::uint8_t* bytes, std::int32_t count);
 
 // Density record (type 8; 120 bytes in both widths).
 struct Engine_Density_Record {
-    std::uint16_t type;                // 8
+    std::uint16_t type;  // 8
     std::uint16_t reserved_02;
-    std::int32_t version;              // 0x100000
-    std::int32_t reserved_08[7];       // 0
+    std::int32_t version;         // 0x100000
+    std::int32_t reserved_08[7];  // 0
     std::uint8_t reserved_24[10];
-    std::uint8_t reserved_2e[6];       // 0
-    std::int32_t density_factor[4];    // 1024 = nominal density
-    std::int32_t reserved_44[12];      // 0
-    std::int32_t reserved_74;          // 0
+    std::uint8_t reserved_2e[6];     // 0
+    std::int32_t density_factor[4];  // 1024 = nominal density
+    std::int32_t reserved_44[12];    // 0
+    std::int32_t reserved_74;        // 0
 };
 
 // Job-information record (type 6; 144 / 80 bytes). Each text is a pointer to a
 // NUL-terminated UTF-8 string and its byte count without the terminator.
 struct Engine_Job_Info_Record {
-    std::uint16_t type;                // 6
+    std::uint16_t type;  // 6
     std::uint16_t reserved_02;
-    std::intptr_t reserved_08;         // 0 with four-colour output
-    std::int32_t reserved_10;          // 0
+    std::intptr_t reserved_08;  // 0 with four-colour output
+    std::int32_t reserved_10;   // 0
     const char* user_name;
     std::int32_t user_name_bytes;
     const char* document_name;
     std::int32_t document_name_bytes;
     const char* computer_name;
     std::int32_t computer_name_bytes;
-    std::int32_t reserved_44;          // 0
-    std::int32_t reserved_48;          // 0
+    std::int32_t reserved_44;  // 0
+    std::int32_t reserved_48;  // 0
     const char* driver_name;
     std::int32_t driver_name_bytes;
     const char* system_name;
     std::int32_t system_name_bytes;
-    std::intptr_t reserved_70;         // 0
-    std::int32_t reserved_78;          // 0
-    std::intptr_t reserved_80;         // 0
-    std::int32_t reserved_88;          // 0
-    std::int32_t reserved_8c;          // 0
+    std::intptr_t reserved_70;  // 0
+    std::int32_t reserved_78;   // 0
+    std::intptr_t reserved_80;  // 0
+    std::int32_t reserved_88;   // 0
+    std::int32_t reserved_8c;   // 0
 };
 
 // Job record (type 9; 200 / 148 bytes). Sizes are in dots.
 struct Engine_Job_Record {
-    std::uint16_t type;                // 9
+    std::uint16_t type;  // 9
     std::uint16_t reserved_02;
-    std::int32_t job_class;            // 7
-    std::int32_t color_mode;           // 101 colour MK, 1 colour PK, 0 mono
-    std::int32_t x_resolution;         // dpi of the page
+    std::int32_t job_class;     // 7
+    std::int32_t color_mode;    // 101 colour MK, 1 colour PK, 0 mono
+    std::int32_t x_resolution;  // dpi of the page
     std::int32_t y_resolution;
     std::int32_t engine_x_resolution;  // dpi the engine prints at
     std::int32_t engine_y_resolution;
@@ -100,48 +99,48 @@ struct Engine_Job_Record {
     std::int32_t paper_height;
     std::int32_t printable_width;
     std::int32_t printable_height;
-    std::int32_t image_width;          // the printable size again
+    std::int32_t image_width;  // the printable size again
     std::int32_t image_height;
-    std::int32_t reserved_34;          // 0
+    std::int32_t reserved_34;  // 0
     std::int32_t margin;
     std::int32_t media_code;
-    std::int32_t reserved_40;          // 0
-    std::int32_t reserved_44;          // 0
-    std::int32_t level;                // bit 0x4: both sides
+    std::int32_t reserved_40;  // 0
+    std::int32_t reserved_44;  // 0
+    std::int32_t level;        // bit 0x4: both sides
     std::uint32_t feed_flags;
-    std::int32_t reserved_50;          // 0
+    std::int32_t reserved_50;  // 0
     std::int32_t bin_code;
     std::int32_t paper_code;
-    std::uint16_t paper_marker;        // 0xFFFF
+    std::uint16_t paper_marker;  // 0xFFFF
     std::uint16_t reserved_5e;
-    std::intptr_t reserved_60;         // 0
-    std::int32_t color_mode_of_row;    // the print-mode row's colour mode
-    std::intptr_t reserved_70;         // 0
-    std::int32_t reserved_78;          // 0
-    std::intptr_t reserved_80;         // 0
+    std::intptr_t reserved_60;       // 0
+    std::int32_t color_mode_of_row;  // the print-mode row's colour mode
+    std::intptr_t reserved_70;       // 0
+    std::int32_t reserved_78;        // 0
+    std::intptr_t reserved_80;       // 0
     const Engine_Density_Record* density;
     const Engine_Job_Info_Record* job_info;
-    std::intptr_t reserved_98;         // 0
-    std::int32_t reserved_a0;          // 0
-    std::intptr_t reserved_a8;         // 0
-    std::int32_t reserved_b0;          // 0
-    const char* engine_path;           // path of the engine library
-    std::intptr_t reserved_c0;         // 0
+    std::intptr_t reserved_98;  // 0
+    std::int32_t reserved_a0;   // 0
+    std::intptr_t reserved_a8;  // 0
+    std::int32_t reserved_b0;   // 0
+    const char* engine_path;    // path of the engine library
+    std::intptr_t reserved_c0;  // 0
 };
 
 // Module record (no type field; 48 / 24 bytes). Paths are byte strings.
 struct Engine_Module_Record {
-    const char* first_companion_path;           // X_VDP527.DLL
-    const char* second_companion_path;          // X_VGN349.DLL
-    const char* const* companion_list;          // { third companion path, null }
-    std::int32_t version;                       // 1
+    const char* first_companion_path;   // X_VDP527.DLL
+    const char* second_companion_path;  // X_VGN349.DLL
+    const char* const* companion_list;  // { third companion path, null }
+    std::int32_t version;               // 1
     Engine_Output_Callback output_callback;
-    std::intptr_t reserved_28;                  // 0
+    std::intptr_t reserved_28;  // 0
 };
 
 // Page record (type 3; 96 / 72 bytes).
 struct Engine_Page_Record {
-    std::uint16_t type;                // 3
+    std::uint16_t type;  // 3
     std::uint16_t reserved_02;
     std::int32_t color_correction;
     std::int32_t reserved_08;          // 0
@@ -179,9 +178,9 @@ struct Engine_Band_Reserved {
 
 // The end of a page (8 bytes).
 struct Engine_Page_End {
-    std::uint16_t kind;                // 1
+    std::uint16_t kind;  // 1
     std::uint16_t reserved_02;
-    std::int32_t cancelled;            // 1 when the page was cancelled
+    std::int32_t cancelled;  // 1 when the page was cancelled
 };
 
 // The exports, resolved by name. All return ENGINE_OK or an engine error.

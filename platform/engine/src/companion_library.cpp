@@ -6,6 +6,4 @@
 #error "COMPANION_NAME must name the library"
 #endif
 
-extern "C" __attribute__((visibility("default"))) const char* CompanionName() {
-    return COMPANION_NAME;
-}
+extern "C" __attribute__((visibility("default"))) const char* CompanionName() { return COMPANION_NAME; }

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "engine_api.h"
+#include "engine_stream.h"
 #include "print_job.h"
 #include "probe_recording.h"
 #include "record_checks.h"
 #include "record_copy.h"
-#include "engine_stream.h"
 
 #define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -47,9 +47,7 @@ public:
         recording::end_call(std::move(call_));
         return answer.code;
     }
-    std::int32_t finish_scripted() {
-        return finish({*start_.scripted_result, "scripted result"});
-    }
+    std::int32_t finish_scripted() { return finish({*start_.scripted_result, "scripted result"}); }
 
 private:
     recording::Call_Start start_;
@@ -62,9 +60,7 @@ __attribute__((constructor)) void note_load() {
     recording::note_load(found ? info.dli_fname : "");
 }
 
-__attribute__((destructor)) void note_unload() {
-    recording::note_unload();
-}
+__attribute__((destructor)) void note_unload() { recording::note_unload(); }
 
 }  // namespace
 
@@ -101,11 +97,10 @@ static_assert(std::is_same_v<decltype(&InitPage), Engine_InitPage_Proc>);
 
 #ifndef ENGINE_OMIT_BandOut
 ENGINE_EXPORT std::int32_t BandOut(Engine_Handle handle, const Engine_Rect* band, const Engine_Bits* bits,
-                                   const void* reserved, const Engine_Rect* page,
-                                   const Engine_Band_Reserved* trailer) {
+                                   const void* reserved, const Engine_Rect* page, const Engine_Band_Reserved* trailer) {
     Call_Scope scope(Export::band_out, handle);
-    engine_records::Band_Copy& copy = scope.call().band_out.emplace(
-        engine_module::copy_band_records(band, bits, reserved, page, trailer));
+    engine_records::Band_Copy& copy =
+        scope.call().band_out.emplace(engine_module::copy_band_records(band, bits, reserved, page, trailer));
     std::vector<std::uint8_t> pixels;
     if (engine_module::check_band_shape(band, bits, reserved, page, trailer) == nullptr) {
         pixels = engine_module::copy_band_pixels(*band, *bits);

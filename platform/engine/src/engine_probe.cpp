@@ -46,20 +46,25 @@ bool g_job_live = false;
 
 const char* export_name(Export function) {
     switch (function) {
-    case Export::init_job: return "InitJob";
-    case Export::init_page: return "InitPage";
-    case Export::band_out: return "BandOut";
-    case Export::terminate_page: return "TerminatePage";
-    case Export::reset_job: return "ResetJob";
-    case Export::terminate_page_ex: return "TerminatePageEx";
-    case Export::destroy_job: return "DestroyJob";
+    case Export::init_job:
+        return "InitJob";
+    case Export::init_page:
+        return "InitPage";
+    case Export::band_out:
+        return "BandOut";
+    case Export::terminate_page:
+        return "TerminatePage";
+    case Export::reset_job:
+        return "ResetJob";
+    case Export::terminate_page_ex:
+        return "TerminatePageEx";
+    case Export::destroy_job:
+        return "DestroyJob";
     }
     return "?";
 }
 
-void reset() {
-    state() = Probe_State{};
-}
+void reset() { state() = Probe_State{}; }
 
 void set_result(Export function, std::int32_t number, std::int32_t code) {
     if (code == 0) {
@@ -73,17 +78,11 @@ void set_output(Export function, std::int32_t number, std::vector<std::uint8_t> 
     state().outputs[{function, number}] = std::move(bytes);
 }
 
-void set_callback_piece_size(std::int32_t bytes) {
-    state().piece_size = bytes > 0 ? bytes : 0;
-}
+void set_callback_piece_size(std::int32_t bytes) { state().piece_size = bytes > 0 ? bytes : 0; }
 
-void set_keep_band_pixels(bool keep) {
-    state().keep_pixels = keep;
-}
+void set_keep_band_pixels(bool keep) { state().keep_pixels = keep; }
 
-const std::vector<Call>& calls() {
-    return state().calls;
-}
+const std::vector<Call>& calls() { return state().calls; }
 
 std::vector<Call> calls_of(Export function) {
     std::vector<Call> found;
@@ -95,9 +94,7 @@ std::vector<Call> calls_of(Export function) {
     return found;
 }
 
-const std::vector<Emission>& emissions() {
-    return state().emissions;
-}
+const std::vector<Emission>& emissions() { return state().emissions; }
 
 std::vector<std::uint8_t> output() {
     std::vector<std::uint8_t> joined;
@@ -107,29 +104,17 @@ std::vector<std::uint8_t> output() {
     return joined;
 }
 
-std::int32_t loads() {
-    return state().loads;
-}
+std::int32_t loads() { return state().loads; }
 
-std::int32_t unloads() {
-    return state().unloads;
-}
+std::int32_t unloads() { return state().unloads; }
 
-bool engine_loaded() {
-    return g_engine_loaded;
-}
+bool engine_loaded() { return g_engine_loaded; }
 
-std::string last_load_path() {
-    return state().load_path;
-}
+std::string last_load_path() { return state().load_path; }
 
-std::int32_t open_jobs() {
-    return state().open_jobs;
-}
+std::int32_t open_jobs() { return state().open_jobs; }
 
-bool callback_after_destroy() {
-    return state().callback_after_destroy;
-}
+bool callback_after_destroy() { return state().callback_after_destroy; }
 
 namespace recording {
 
@@ -164,13 +149,9 @@ std::optional<std::vector<std::uint8_t>> output_override() {
     return found->second;
 }
 
-std::int32_t callback_piece_size() {
-    return state().piece_size;
-}
+std::int32_t callback_piece_size() { return state().piece_size; }
 
-bool keep_band_pixels() {
-    return state().keep_pixels;
-}
+bool keep_band_pixels() { return state().keep_pixels; }
 
 void note_emission(std::uintptr_t context, const std::uint8_t* bytes, std::int32_t count,
                    std::int32_t callback_result) {

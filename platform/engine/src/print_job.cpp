@@ -16,17 +16,11 @@ namespace recording = engine_probe::recording;
 
 constexpr std::int32_t pages_per_job = 1;
 
-Answer refuse(std::int32_t code, const char* why) {
-    return Answer{code, why};
-}
+Answer refuse(std::int32_t code, const char* why) { return Answer{code, why}; }
 
-Answer bad_handle() {
-    return refuse(ENGINE_ERROR_HANDLE, "unknown job handle");
-}
+Answer bad_handle() { return refuse(ENGINE_ERROR_HANDLE, "unknown job handle"); }
 
-Answer out_of_order() {
-    return refuse(ENGINE_ERROR_CALL_ORDER, "call out of order");
-}
+Answer out_of_order() { return refuse(ENGINE_ERROR_CALL_ORDER, "call out of order"); }
 
 }  // namespace
 
@@ -88,8 +82,8 @@ Answer Print_Job::init_page(Engine_Handle handle, const Engine_Page_Record* page
     return {};
 }
 
-Answer Print_Job::band_out(Engine_Handle handle, const Engine_Rect* band, const Engine_Bits* bits,
-                           const void* reserved, const Engine_Rect* page, const Engine_Band_Reserved* trailer,
+Answer Print_Job::band_out(Engine_Handle handle, const Engine_Rect* band, const Engine_Bits* bits, const void* reserved,
+                           const Engine_Rect* page, const Engine_Band_Reserved* trailer,
                            std::span<const std::uint8_t> pixels) {
     if (!is_handle(handle)) {
         return bad_handle();

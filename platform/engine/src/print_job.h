@@ -26,8 +26,7 @@ public:
     // `pixels` are the band's pixels without row padding; empty when the
     // band's shape was refused.
     Answer band_out(Engine_Handle handle, const Engine_Rect* band, const Engine_Bits* bits, const void* reserved,
-                    const Engine_Rect* page, const Engine_Band_Reserved* trailer,
-                    std::span<const std::uint8_t> pixels);
+                    const Engine_Rect* page, const Engine_Band_Reserved* trailer, std::span<const std::uint8_t> pixels);
     Answer terminate_page_ex(Engine_Handle handle, const Engine_Page_End* end);
     Answer destroy_job(Engine_Handle handle);
     // TerminatePage and ResetJob: exported for drivers that resolve them, but

@@ -12,7 +12,7 @@
 namespace engine_probe::recording {
 
 struct Call_Start {
-    std::int32_t number = 0;                    // of this export, 1-based
+    std::int32_t number = 0;  // of this export, 1-based
     std::optional<std::int32_t> scripted_result;
 };
 

@@ -28,9 +28,7 @@ constexpr std::array<std::uint32_t, 256> make_crc_table() {
 
 constexpr auto crc_table = make_crc_table();
 
-bool same_pixel(const std::uint8_t* a, const std::uint8_t* b) {
-    return std::memcmp(a, b, pixel_bytes) == 0;
-}
+bool same_pixel(const std::uint8_t* a, const std::uint8_t* b) { return std::memcmp(a, b, pixel_bytes) == 0; }
 
 // Length of the run of equal pixels starting at pixel i, at most `limit`.
 std::size_t run_length(std::span<const std::uint8_t> pixels, std::size_t i, std::size_t count, std::size_t limit) {
@@ -45,11 +43,16 @@ std::size_t run_length(std::span<const std::uint8_t> pixels, std::size_t i, std:
 
 std::array<char, 4> frame_tag(Frame_Kind kind) {
     switch (kind) {
-    case Frame_Kind::job: return {'J', 'O', 'B', ' '};
-    case Frame_Kind::page: return {'P', 'A', 'G', 'E'};
-    case Frame_Kind::band: return {'B', 'A', 'N', 'D'};
-    case Frame_Kind::page_end: return {'P', 'E', 'N', 'D'};
-    case Frame_Kind::job_end: return {'J', 'E', 'N', 'D'};
+    case Frame_Kind::job:
+        return {'J', 'O', 'B', ' '};
+    case Frame_Kind::page:
+        return {'P', 'A', 'G', 'E'};
+    case Frame_Kind::band:
+        return {'B', 'A', 'N', 'D'};
+    case Frame_Kind::page_end:
+        return {'P', 'E', 'N', 'D'};
+    case Frame_Kind::job_end:
+        return {'J', 'E', 'N', 'D'};
     }
     return {'?', '?', '?', '?'};
 }

@@ -10,16 +10,22 @@ namespace {
 
 constexpr std::size_t memory_width(Field_Kind kind) {
     switch (kind) {
-    case Field_Kind::u16: return 2;
-    case Field_Kind::i32: return 4;
-    case Field_Kind::intptr: return sizeof(std::intptr_t);
-    case Field_Kind::bytes: return 1;
+    case Field_Kind::u16:
+        return 2;
+    case Field_Kind::i32:
+        return 4;
+    case Field_Kind::intptr:
+        return sizeof(std::intptr_t);
+    case Field_Kind::bytes:
+        return 1;
     }
     return 1;
 }
 
-#define ENGINE_FIELD(Record, member, kind) \
-    Field { #member, offsetof(Record, member), Field_Kind::kind, sizeof(Record::member) / memory_width(Field_Kind::kind) }
+#define ENGINE_FIELD(Record, member, kind)                                                                           \
+    Field {                                                                                                          \
+#member, offsetof(Record, member), Field_Kind::kind, sizeof(Record::member) / memory_width(Field_Kind::kind) \
+    }
 
 constexpr std::array job_fields{
     ENGINE_FIELD(Engine_Job_Record, type, u16),
@@ -61,14 +67,10 @@ constexpr std::array job_fields{
 };
 
 constexpr std::array density_fields{
-    ENGINE_FIELD(Engine_Density_Record, type, u16),
-    ENGINE_FIELD(Engine_Density_Record, reserved_02, u16),
-    ENGINE_FIELD(Engine_Density_Record, version, i32),
-    ENGINE_FIELD(Engine_Density_Record, reserved_08, i32),
-    ENGINE_FIELD(Engine_Density_Record, reserved_24, bytes),
-    ENGINE_FIELD(Engine_Density_Record, reserved_2e, bytes),
-    ENGINE_FIELD(Engine_Density_Record, density_factor, i32),
-    ENGINE_FIELD(Engine_Density_Record, reserved_44, i32),
+    ENGINE_FIELD(Engine_Density_Record, type, u16),           ENGINE_FIELD(Engine_Density_Record, reserved_02, u16),
+    ENGINE_FIELD(Engine_Density_Record, version, i32),        ENGINE_FIELD(Engine_Density_Record, reserved_08, i32),
+    ENGINE_FIELD(Engine_Density_Record, reserved_24, bytes),  ENGINE_FIELD(Engine_Density_Record, reserved_2e, bytes),
+    ENGINE_FIELD(Engine_Density_Record, density_factor, i32), ENGINE_FIELD(Engine_Density_Record, reserved_44, i32),
     ENGINE_FIELD(Engine_Density_Record, reserved_74, i32),
 };
 
@@ -133,7 +135,8 @@ std::int64_t element(const Field& field, const void* record, std::size_t i) {
         std::memcpy(&value, at, sizeof value);
         return value;
     }
-    case Field_Kind::bytes: return *at;
+    case Field_Kind::bytes:
+        return *at;
     }
     return 0;
 }
@@ -156,7 +159,9 @@ void set_element(const Field& field, void* record, std::size_t i, std::int64_t v
         std::memcpy(at, &narrow, sizeof narrow);
         break;
     }
-    case Field_Kind::bytes: *at = static_cast<unsigned char>(value); break;
+    case Field_Kind::bytes:
+        *at = static_cast<unsigned char>(value);
+        break;
     }
 }
 
@@ -186,10 +191,18 @@ void write_fields(Byte_Writer& out, std::span<const Field> fields, const void* r
         for (std::size_t i = 0; i < field.count; ++i) {
             std::int64_t value = element(field, record, i);
             switch (field.kind) {
-            case Field_Kind::u16: out.u16(static_cast<std::uint16_t>(value)); break;
-            case Field_Kind::i32: out.i32(static_cast<std::int32_t>(value)); break;
-            case Field_Kind::intptr: out.i64(value); break;
-            case Field_Kind::bytes: out.u8(static_cast<std::uint8_t>(value)); break;
+            case Field_Kind::u16:
+                out.u16(static_cast<std::uint16_t>(value));
+                break;
+            case Field_Kind::i32:
+                out.i32(static_cast<std::int32_t>(value));
+                break;
+            case Field_Kind::intptr:
+                out.i64(value);
+                break;
+            case Field_Kind::bytes:
+                out.u8(static_cast<std::uint8_t>(value));
+                break;
             }
         }
     }
@@ -200,10 +213,18 @@ void read_fields(Byte_Reader& in, std::span<const Field> fields, void* record) {
         for (std::size_t i = 0; i < field.count; ++i) {
             std::int64_t value = 0;
             switch (field.kind) {
-            case Field_Kind::u16: value = in.u16(); break;
-            case Field_Kind::i32: value = in.i32(); break;
-            case Field_Kind::intptr: value = in.i64(); break;
-            case Field_Kind::bytes: value = in.u8(); break;
+            case Field_Kind::u16:
+                value = in.u16();
+                break;
+            case Field_Kind::i32:
+                value = in.i32();
+                break;
+            case Field_Kind::intptr:
+                value = in.i64();
+                break;
+            case Field_Kind::bytes:
+                value = in.u8();
+                break;
             }
             set_element(field, record, i, value);
         }

@@ -13,8 +13,8 @@ constexpr std::size_t frame_crc_bytes = 4;
 constexpr std::size_t max_companion_list = 8;
 
 std::optional<Frame_Kind> kind_of(const std::uint8_t* tag) {
-    for (Frame_Kind kind : {Frame_Kind::job, Frame_Kind::page, Frame_Kind::band, Frame_Kind::page_end,
-                            Frame_Kind::job_end}) {
+    for (Frame_Kind kind :
+         {Frame_Kind::job, Frame_Kind::page, Frame_Kind::band, Frame_Kind::page_end, Frame_Kind::job_end}) {
         if (std::memcmp(frame_tag(kind).data(), tag, 4) == 0) {
             return kind;
         }

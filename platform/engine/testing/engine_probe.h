@@ -31,10 +31,10 @@ ENGINE_PROBE_API const char* export_name(Export function);
 // One call of an export, as the engine received and answered it.
 struct Call {
     Export function = Export::init_job;
-    std::int32_t number = 0;     // 1 for the first call of this export since reset()
-    std::uintptr_t handle = 0;   // the handle passed in; for InitJob the handle written (0 if none)
+    std::int32_t number = 0;    // 1 for the first call of this export since reset()
+    std::uintptr_t handle = 0;  // the handle passed in; for InitJob the handle written (0 if none)
     std::int32_t result = 0;
-    std::string refusal;         // why the engine refused the call; empty when it answered 0
+    std::string refusal;  // why the engine refused the call; empty when it answered 0
     // The copy of the call's records; only the one of this export is present.
     std::optional<engine_records::Job_Copy> init_job;
     std::optional<engine_records::Page_Copy> init_page;

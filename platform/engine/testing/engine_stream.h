@@ -16,8 +16,8 @@
 namespace engine_stream {
 
 inline constexpr std::uint32_t format_version = 1;
-inline constexpr std::size_t frame_overhead = 12;                 // tag, length, CRC
-inline constexpr std::uint32_t max_payload_bytes = 32u << 20;     // larger than any band
+inline constexpr std::size_t frame_overhead = 12;              // tag, length, CRC
+inline constexpr std::uint32_t max_payload_bytes = 32u << 20;  // larger than any band
 
 enum class Frame_Kind { job, page, band, page_end, job_end };
 
@@ -39,8 +39,8 @@ bool decode_runs(std::span<const std::uint8_t> data, std::size_t pixel_count, st
 // One frame of a stream: where it lies and what it holds.
 struct Frame {
     Frame_Kind kind = Frame_Kind::job;
-    std::size_t offset = 0;   // of the tag
-    std::size_t size = 0;     // the whole frame, tag to CRC
+    std::size_t offset = 0;  // of the tag
+    std::size_t size = 0;    // the whole frame, tag to CRC
 };
 
 struct Page_End_Frame {
@@ -67,7 +67,7 @@ struct Decoded_Job {
 struct Decoded_Stream {
     std::vector<Decoded_Job> jobs;
     std::vector<Frame> frames;
-    std::string error;            // empty when the whole stream decoded
+    std::string error;  // empty when the whole stream decoded
     std::size_t error_offset = 0;
 
     bool ok() const { return error.empty(); }
@@ -84,7 +84,7 @@ struct Field {
     const char* name;
     std::size_t offset;
     Field_Kind kind;
-    std::size_t count;   // elements of an array field, else 1
+    std::size_t count;  // elements of an array field, else 1
 };
 std::span<const Field> job_record_fields();
 std::span<const Field> density_record_fields();

@@ -40,7 +40,8 @@ TEST_F(Engine_Calls, AcceptsOnePageInTheDocumentedOrder) {
     std::vector<Export> order;
     for (const engine_probe::Call& call : engine_probe::calls()) {
         order.push_back(call.function);
-        EXPECT_EQ(call.handle, reinterpret_cast<std::uintptr_t>(run.handle)) << engine_probe::export_name(call.function);
+        EXPECT_EQ(call.handle, reinterpret_cast<std::uintptr_t>(run.handle))
+            << engine_probe::export_name(call.function);
         EXPECT_EQ(call.refusal, "");
     }
     EXPECT_EQ(order, (std::vector<Export>{Export::init_job, Export::init_page, Export::band_out, Export::band_out,
@@ -59,64 +60,84 @@ TEST_F(Engine_Calls, RefusesCallsOutOfOrder) {
     const Engine_Page_End end{ENGINE_PAGE_END_KIND, 0, 0};
     const auto foreign = reinterpret_cast<Engine_Handle>(std::uintptr_t{0x1000});
     const std::vector<Order_Case> cases{
-        {"InitPage without a job", [](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
-             return e.init_page(nullptr, &j.page);
-         }, ENGINE_ERROR_HANDLE},
-        {"InitPage with a foreign handle", [&](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
+        {"InitPage without a job",
+         [](Engine_Library& e, Sample_Job& j, const Sample_Page&) { return e.init_page(nullptr, &j.page); },
+         ENGINE_ERROR_HANDLE},
+        {"InitPage with a foreign handle",
+         [&](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
              Engine_Handle h = nullptr;
              e.init_job(&h, &j.job, &j.module);
              return e.init_page(foreign, &j.page);
-         }, ENGINE_ERROR_HANDLE},
-        {"second InitJob with a job open", [](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
+         },
+         ENGINE_ERROR_HANDLE},
+        {"second InitJob with a job open",
+         [](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
              Engine_Handle h = nullptr;
              e.init_job(&h, &j.job, &j.module);
              return e.init_job(&h, &j.job, &j.module);
-         }, ENGINE_ERROR_CALL_ORDER},
-        {"BandOut before InitPage", [](Engine_Library& e, Sample_Job& j, const Sample_Page& p) {
+         },
+         ENGINE_ERROR_CALL_ORDER},
+        {"BandOut before InitPage",
+         [](Engine_Library& e, Sample_Job& j, const Sample_Page& p) {
              Engine_Handle h = nullptr;
              e.init_job(&h, &j.job, &j.module);
              return send_band(e, h, p, 0, 64);
-         }, ENGINE_ERROR_CALL_ORDER},
-        {"InitPage twice", [](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
+         },
+         ENGINE_ERROR_CALL_ORDER},
+        {"InitPage twice",
+         [](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
              Engine_Handle h = nullptr;
              e.init_job(&h, &j.job, &j.module);
              e.init_page(h, &j.page);
              return e.init_page(h, &j.page);
-         }, ENGINE_ERROR_CALL_ORDER},
-        {"TerminatePageEx before InitPage", [&](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
+         },
+         ENGINE_ERROR_CALL_ORDER},
+        {"TerminatePageEx before InitPage",
+         [&](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
              Engine_Handle h = nullptr;
              e.init_job(&h, &j.job, &j.module);
              return e.terminate_page_ex(h, &end);
-         }, ENGINE_ERROR_CALL_ORDER},
-        {"DestroyJob with the page open", [](Engine_Library& e, Sample_Job& j, const Sample_Page& p) {
+         },
+         ENGINE_ERROR_CALL_ORDER},
+        {"DestroyJob with the page open",
+         [](Engine_Library& e, Sample_Job& j, const Sample_Page& p) {
              Engine_Handle h = nullptr;
              e.init_job(&h, &j.job, &j.module);
              e.init_page(h, &j.page);
              send_band(e, h, p, 0, 64);
              return e.destroy_job(h);
-         }, ENGINE_ERROR_CALL_ORDER},
-        {"BandOut after TerminatePageEx", [&](Engine_Library& e, Sample_Job& j, const Sample_Page& p) {
+         },
+         ENGINE_ERROR_CALL_ORDER},
+        {"BandOut after TerminatePageEx",
+         [&](Engine_Library& e, Sample_Job& j, const Sample_Page& p) {
              Engine_Handle h = nullptr;
              e.init_job(&h, &j.job, &j.module);
              e.init_page(h, &j.page);
              e.terminate_page_ex(h, &end);
              return send_band(e, h, p, 0, 64);
-         }, ENGINE_ERROR_CALL_ORDER},
-        {"TerminatePage", [](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
+         },
+         ENGINE_ERROR_CALL_ORDER},
+        {"TerminatePage",
+         [](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
              Engine_Handle h = nullptr;
              e.init_job(&h, &j.job, &j.module);
              e.init_page(h, &j.page);
              return e.terminate_page(h);
-         }, ENGINE_ERROR_CALL_ORDER},
-        {"ResetJob", [](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
+         },
+         ENGINE_ERROR_CALL_ORDER},
+        {"ResetJob",
+         [](Engine_Library& e, Sample_Job& j, const Sample_Page&) {
              Engine_Handle h = nullptr;
              e.init_job(&h, &j.job, &j.module);
              return e.reset_job(h);
-         }, ENGINE_ERROR_CALL_ORDER},
-        {"InitPage with the handle of a destroyed job", [](Engine_Library& e, Sample_Job& j, const Sample_Page& p) {
+         },
+         ENGINE_ERROR_CALL_ORDER},
+        {"InitPage with the handle of a destroyed job",
+         [](Engine_Library& e, Sample_Job& j, const Sample_Page& p) {
              const Page_Run run = run_page(e, j, p);
              return e.init_page(run.handle, &j.page);
-         }, ENGINE_ERROR_HANDLE},
+         },
+         ENGINE_ERROR_HANDLE},
     };
     for (const Order_Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,27 +174,37 @@ TEST_F(Engine_Calls, RefusesMalformedJobAndPageRecords) {
         {"text count too short", [](Sample_Job& j) { --j.job_info.computer_name_bytes; }, Export::init_job},
         {"negative text count", [](Sample_Job& j) { j.job_info.driver_name_bytes = -1; }, Export::init_job},
         {"text without pointer", [](Sample_Job& j) { j.job_info.document_name = nullptr; }, Export::init_job},
-        {"text cut inside a character", [](Sample_Job& j) {
+        {"text cut inside a character",
+         [](Sample_Job& j) {
              j.user_name.pop_back();  // leaves the lead byte of the last character
              j.link();
-         }, Export::init_job},
-        {"text in code page 1252", [](Sample_Job& j) {
+         },
+         Export::init_job},
+        {"text in code page 1252",
+         [](Sample_Job& j) {
              j.system_name = "Caf\xE9";
              j.link();
-         }, Export::init_job},
-        {"text over the engine's limit", [](Sample_Job& j) {
+         },
+         Export::init_job},
+        {"text over the engine's limit",
+         [](Sample_Job& j) {
              j.document_name.assign(ENGINE_MAX_TEXT_BYTES + 1, 'd');
              j.link();
-         }, Export::init_job},
+         },
+         Export::init_job},
         {"no engine path", [](Sample_Job& j) { j.job.engine_path = nullptr; }, Export::init_job},
-        {"empty engine path", [](Sample_Job& j) {
+        {"empty engine path",
+         [](Sample_Job& j) {
              j.engine_path.clear();
              j.link();
-         }, Export::init_job},
-        {"engine path without room for its terminator", [](Sample_Job& j) {
+         },
+         Export::init_job},
+        {"engine path without room for its terminator",
+         [](Sample_Job& j) {
              j.engine_path.assign(ENGINE_MAX_PATH_BYTES, 'p');
              j.link();
-         }, Export::init_job},
+         },
+         Export::init_job},
         {"no first companion", [](Sample_Job& j) { j.module.first_companion_path = nullptr; }, Export::init_job},
         {"no companion list", [](Sample_Job& j) { j.module.companion_list = nullptr; }, Export::init_job},
         {"empty companion list", [](Sample_Job& j) { j.companion_list[0] = nullptr; }, Export::init_job},
@@ -233,7 +264,8 @@ TEST_F(Engine_Calls, RefusesBandsThatDoNotFitTheirRecords) {
         {"band not at its own origin", [](Band_Args& a) { a.band.x0 = 1; }},
         {"band top not 0", [](Band_Args& a) { a.band.y0 = 1; }},
         {"no width", [](Band_Args& a) { a.band.x1 = a.page.x1 = 0; }},
-        {"too wide", [](Band_Args& a) {
+        {"too wide",
+         [](Band_Args& a) {
              a.band.x1 = a.page.x1 = ENGINE_MAX_BAND_WIDTH + 1;
              a.bits.stride = (ENGINE_MAX_BAND_WIDTH + 1) * 4;
          }},
@@ -264,13 +296,12 @@ TEST_F(Engine_Calls, RefusesBandsThatDoNotTileThePage) {
         std::function<std::int32_t(Engine_Library&, Engine_Handle, const Sample_Page&)> second_band;
     };
     const std::vector<Sequence_Case> cases{
-        {"gap between bands", [](Engine_Library& e, Engine_Handle h, const Sample_Page& p) {
-             return send_band(e, h, p, 65, 64);
-         }},
-        {"overlapping bands", [](Engine_Library& e, Engine_Handle h, const Sample_Page& p) {
-             return send_band(e, h, p, 63, 64);
-         }},
-        {"width changes", [](Engine_Library& e, Engine_Handle h, const Sample_Page& p) {
+        {"gap between bands",
+         [](Engine_Library& e, Engine_Handle h, const Sample_Page& p) { return send_band(e, h, p, 65, 64); }},
+        {"overlapping bands",
+         [](Engine_Library& e, Engine_Handle h, const Sample_Page& p) { return send_band(e, h, p, 63, 64); }},
+        {"width changes",
+         [](Engine_Library& e, Engine_Handle h, const Sample_Page& p) {
              const Engine_Rect band{0, 0, p.width - 1, 64};
              const Engine_Bits bits{p.stride, p.row(64)};
              const Engine_Rect on_page{0, 64, p.width - 1, 128};

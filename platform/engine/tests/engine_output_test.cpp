@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "engine_probe.h"
-#include "engine_test_kit.h"
 #include "engine_stream.h"
+#include "engine_test_kit.h"
 
 namespace {
 
@@ -32,15 +32,15 @@ TEST_F(Engine_Output, StreamDecodesToTheRecordsAndPixelsSent) {
     const engine_records::Job_Copy sent = *engine_probe::calls_of(Export::init_job)[0].init_job;
     EXPECT_EQ(engine_stream::differing_fields(engine_stream::job_record_fields(), &*sent.job, &*decoded.job.job),
               std::vector<std::string>{});
-    EXPECT_EQ(engine_stream::differing_fields(engine_stream::density_record_fields(), &*sent.density,
-                                              &*decoded.job.density),
-              std::vector<std::string>{});
+    EXPECT_EQ(
+        engine_stream::differing_fields(engine_stream::density_record_fields(), &*sent.density, &*decoded.job.density),
+        std::vector<std::string>{});
     EXPECT_EQ(engine_stream::differing_fields(engine_stream::job_info_record_fields(), &*sent.job_info,
                                               &*decoded.job.job_info),
               std::vector<std::string>{});
-    EXPECT_EQ(engine_stream::differing_fields(engine_stream::module_record_fields(), &*sent.module,
-                                              &*decoded.job.module),
-              std::vector<std::string>{});
+    EXPECT_EQ(
+        engine_stream::differing_fields(engine_stream::module_record_fields(), &*sent.module, &*decoded.job.module),
+        std::vector<std::string>{});
     EXPECT_EQ(decoded.job.job->media_code, 1);
     EXPECT_EQ(decoded.job.job->feed_flags, 0x80000020u);
     EXPECT_EQ(decoded.job.density->density_factor[3], 1126);

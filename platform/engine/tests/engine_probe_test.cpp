@@ -1,12 +1,13 @@
 // The probe's controls: scripted answers and output, callback pieces, band
 // pixel copies, load and job counts, and reset.
+#include "engine_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "engine_probe.h"
-#include "engine_test_kit.h"
 #include "engine_stream.h"
+#include "engine_test_kit.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The stream codec on its own: the run coding, the checksum, and the decoder
 // on whole, repeated, partial and damaged streams.
+#include "engine_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "engine_stream.h"
 #include "stream_writer.h"
 
 namespace {
@@ -162,8 +163,8 @@ TEST(Stream_Decoder, DecodesFramesInPlace) {
 
 TEST(Stream_Decoder, SplitsCopiesIntoJobsAndKeepsAPartialJob) {
     const Bytes one = sample_stream();
-    const Bytes partial = joined({job_frame(sample_job()), page_frame(sample_page()),
-                                  band_frame(0, 0, 3, 64, repeated(3 * 64, 0, 0))});
+    const Bytes partial =
+        joined({job_frame(sample_job()), page_frame(sample_page()), band_frame(0, 0, 3, 64, repeated(3 * 64, 0, 0))});
     const Decoded_Stream decoded = decode(joined({one, one, one, partial}));
     ASSERT_TRUE(decoded.ok()) << decoded.error;
     ASSERT_EQ(decoded.jobs.size(), 4u);

@@ -1,12 +1,12 @@
 #include "engine_test_kit.h"
 
-#include "engine_probe.h"
-
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+
+#include "engine_probe.h"
 
 namespace engine_test {
 namespace {
@@ -36,9 +36,7 @@ Engine_Library::Engine_Library() {
     destroy_job = resolve<Engine_DestroyJob_Proc>(library_, "DestroyJob");
 }
 
-Engine_Library::~Engine_Library() {
-    dlclose(library_);
-}
+Engine_Library::~Engine_Library() { dlclose(library_); }
 
 std::vector<std::uint8_t>& captured_output() {
     static std::vector<std::uint8_t> output;
@@ -125,7 +123,8 @@ Sample_Page::Sample_Page(std::int32_t width_, std::int32_t height_, std::int32_t
     std::uint32_t state = seed;
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            std::uint8_t* pixel = pixels.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4;
+            std::uint8_t* pixel =
+                pixels.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4;
             state = state * 1103515245u + 12345u;
             const bool ink = ((x + y) % 11) < 2 || (state >> 28) == 0;
             pixel[0] = ink ? static_cast<std::uint8_t>(state >> 16) : 255;
@@ -164,7 +163,8 @@ Page_Run run_page(Engine_Library& engine, Sample_Job& job, const Sample_Page& pa
         return run;
     }
     for (std::int32_t top = 0; top < page.height; top += ENGINE_MAX_BAND_ROWS) {
-        run.bands.push_back(send_band(engine, run.handle, page, top, std::min(ENGINE_MAX_BAND_ROWS, page.height - top)));
+        run.bands.push_back(
+            send_band(engine, run.handle, page, top, std::min(ENGINE_MAX_BAND_ROWS, page.height - top)));
         if (run.bands.back() != ENGINE_OK) {
             return run;
         }

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "heidi.h"
 #include "hcreg.h"
+#include "heidi.h"
 #include "plotcfg.h"
 #include "pmutil.h"
 
@@ -103,9 +103,9 @@ struct Drawing_Call {
     std::string routine;  // e.g. "HD_Fill_2DI_Polygon"
     const HT_Renderer_Data* renderer = nullptr;
     const HT_Rendition* rendition = nullptr;
-    std::int32_t count = 0;  // points of a polygon or strip; row bytes of a bitonal image
+    std::int32_t count = 0;            // points of a polygon or strip; row bytes of a bitonal image
     std::vector<HT_DCI_Point> points;  // the points; image: its point; bitonal image: p1, p2
-    std::int32_t mode = 0;   // HD_Fill_2DI_Polygon's mode, edge width and flags
+    std::int32_t mode = 0;             // HD_Fill_2DI_Polygon's mode, edge width and flags
     std::int32_t width = 0;
     bool outline = false;
     bool smooth = false;

@@ -16,9 +16,7 @@ using Exception_Test = Host_Test;
 
 const WCHAR* const trace_name = u"Caller::Caller";
 
-std::u16string text(const WCHAR* value) {
-    return value == nullptr ? std::u16string() : std::u16string(value);
-}
+std::u16string text(const WCHAR* value) { return value == nullptr ? std::u16string() : std::u16string(value); }
 
 TEST_F(Exception_Test, ErrorsCarryTheirPartsAndSeverity) {
     const HMODULE module = reinterpret_cast<HMODULE>(0x1234);

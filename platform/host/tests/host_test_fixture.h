@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <host_control.h>
 
 class Host_Test : public ::testing::Test {

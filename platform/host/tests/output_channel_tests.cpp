@@ -55,8 +55,8 @@ TEST_F(Output_Channel_Test, EachJobKeepsTheBytesWrittenBetweenStartAndClose) {
     for (const hostctl::Output_Call& call : hostctl::output_calls()) {
         operations.push_back(call.operation);
     }
-    EXPECT_EQ(operations, (std::vector<std::string>{"set_document_info", "is_ready", "start", "write", "write",
-                                                    "close", "start", "write", "close"}));
+    EXPECT_EQ(operations, (std::vector<std::string>{"set_document_info", "is_ready", "start", "write", "write", "close",
+                                                    "start", "write", "close"}));
     EXPECT_EQ(hostctl::output_calls().front().argument, &info);
 }
 

@@ -26,10 +26,10 @@ TEST_F(Palette_Test, InstallingACubeWritesItsColoursFromItsFirstIndex) {
         bool installs;
     };
     const Case cases[] = {
-        {{6, 6, 6}, 1, true},     // entries 1..216
-        {{6, 6, 6}, 40, true},    // entries 40..255
-        {{6, 6, 6}, 41, false},   // one past the end
-        {{0, 6, 6}, 0, false},    // an empty cube
+        {{6, 6, 6}, 1, true},    // entries 1..216
+        {{6, 6, 6}, 40, true},   // entries 40..255
+        {{6, 6, 6}, 41, false},  // one past the end
+        {{0, 6, 6}, 0, false},   // an empty cube
         {{2, 2, 2}, -1, false},
     };
     for (const Case& c : cases) {

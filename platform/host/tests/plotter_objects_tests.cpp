@@ -72,8 +72,7 @@ std::vector<Factory_Case> factory_cases() {
                                              [](F f, H) { return f.HD_Create_Plotter_IO_Configuration(); }),
         counted<HT_Pen_Configuration>("HD_Create_Pen_Configuration", "HT_Pen_Configuration",
                                       [](F f, H) { return f.HD_Create_Pen_Configuration(); }),
-        counted<HT_ResColorMem_Configuration>("HD_Create_ResColorMem_Configuration",
-                                              "HT_ResColorMem_Configuration",
+        counted<HT_ResColorMem_Configuration>("HD_Create_ResColorMem_Configuration", "HT_ResColorMem_Configuration",
                                               [](F f, H) { return f.HD_Create_ResColorMem_Configuration(); }),
         counted<HT_InitTerm_Configuration>("HD_Create_InitTerm_Configuration", "HT_InitTerm_Configuration",
                                            [](F f, H) { return f.HD_Create_InitTerm_Configuration(); }),
@@ -218,14 +217,15 @@ TEST_F(Plotter_Objects_Test, ClonesCopyEveryPartOrAnswerNullWhenSwitchedOff) {
     const std::unique_ptr<HT_Plotter_Configuration> configuration(host->get_plotter_configuration()->clone());
     const std::unique_ptr<HT_Meta_Capabilities> meta(host->get_meta_capabilities()->copy());
     ASSERT_TRUE(capabilities && configuration && meta);
-    EXPECT_NE(capabilities->get_media_capabilities().get(), host->get_plotter_capabilities()->get_media_capabilities().get());
+    EXPECT_NE(capabilities->get_media_capabilities().get(),
+              host->get_plotter_capabilities()->get_media_capabilities().get());
     EXPECT_TRUE(capabilities->get_media_capabilities()->get_media_entry(u"A4"));
     EXPECT_EQ(configuration->get_media_configuration()->get_media_name(), u"A4");
     EXPECT_NE(meta->get_model().get(), host->get_meta_capabilities()->get_model().get());
     EXPECT_EQ(meta->get_model()->get_name(), u"RMK42K62 HDI");
 
-    for (const char* operation : {"HT_Std_Plotter_Capabilities::clone", "HT_Std_Plotter_Configuration::clone",
-                                  "HT_Meta_Capabilities::copy"}) {
+    for (const char* operation :
+         {"HT_Std_Plotter_Capabilities::clone", "HT_Std_Plotter_Configuration::clone", "HT_Meta_Capabilities::copy"}) {
         hostctl::fail(operation);
     }
     EXPECT_EQ(host->get_plotter_capabilities()->clone(), nullptr);

@@ -9,9 +9,7 @@ namespace {
 using Smart_Pointer_Test = Host_Test;
 
 // Takes a reference by value; the reference is gone when the call is over.
-std::int32_t count_inside(HT_Smart_Pointer<HT_Error_Handler> handler) {
-    return hostctl::references(handler.get());
-}
+std::int32_t count_inside(HT_Smart_Pointer<HT_Error_Handler> handler) { return hostctl::references(handler.get()); }
 
 void throw_with(HT_Smart_Pointer<HT_Error_Handler> handler) {
     if (handler) {

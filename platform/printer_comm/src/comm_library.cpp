@@ -28,13 +28,9 @@ struct Load_Notice {
     ~Load_Notice() { printer_sim::library_side::note_module_unloaded(); }
 } load_notice;
 
-printer_sim::Records& seen() {
-    return printer_sim::library_side::records();
-}
+printer_sim::Records& seen() { return printer_sim::library_side::records(); }
 
-const printer_sim::Script& script() {
-    return printer_sim::script();
-}
+const printer_sim::Script& script() { return printer_sim::script(); }
 
 void note_printer_name(const char* printer_name) {
     seen().printer_names.emplace_back(printer_name != nullptr ? printer_name : "");
@@ -70,8 +66,7 @@ ZC_EXPORT std::int32_t ZCRelease() {
 #endif
 
 #ifndef PRINTER_COMM_OMIT_ZCGetDeviceID
-ZC_EXPORT std::int32_t ZCGetDeviceID(std::int32_t kind, const char* printer_name, char* device_id,
-                                     std::int32_t* size) {
+ZC_EXPORT std::int32_t ZCGetDeviceID(std::int32_t kind, const char* printer_name, char* device_id, std::int32_t* size) {
     ++seen().device_id_calls;
     return printer_sim::result_failed;
 }

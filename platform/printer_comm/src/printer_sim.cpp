@@ -28,17 +28,11 @@ constexpr std::uint8_t frame_trailer[] = {';', 0x0C};
 
 }  // namespace
 
-Script& script() {
-    return state().script;
-}
+Script& script() { return state().script; }
 
-const Records& records() {
-    return state().records;
-}
+const Records& records() { return state().records; }
 
-std::int32_t modules_loaded() {
-    return state().modules_loaded;
-}
+std::int32_t modules_loaded() { return state().modules_loaded; }
 
 bool is_loopback_address(const std::string& address) {
     in_addr v4{};
@@ -75,13 +69,9 @@ void reset() {
 
 namespace library_side {
 
-Records& records() {
-    return state().records;
-}
+Records& records() { return state().records; }
 
-std::optional<Snmp_Target> snmp_target() {
-    return state().target;
-}
+std::optional<Snmp_Target> snmp_target() { return state().target; }
 
 void note_module_loaded() {
     ++state().modules_loaded;

@@ -187,8 +187,8 @@ struct Snmp_Responder::State {
             if ((ready[0].revents & POLLIN) == 0) continue;
             sockaddr_storage peer{};
             socklen_t peer_size = sizeof peer;
-            ssize_t received = ::recvfrom(socket, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&peer),
-                                          &peer_size);
+            ssize_t received =
+                ::recvfrom(socket, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&peer), &peer_size);
             if (received < 0) continue;
             auto reply = reply_to({buffer.begin(), buffer.begin() + received});
             if (!reply) continue;
@@ -228,9 +228,7 @@ Snmp_Responder::~Snmp_Responder() {
     ::close(m_state->stop_pipe[1]);
 }
 
-std::uint16_t Snmp_Responder::port() const {
-    return m_state->port;
-}
+std::uint16_t Snmp_Responder::port() const { return m_state->port; }
 
 void Snmp_Responder::set_raw_reply(std::vector<std::uint8_t> datagram) {
     std::lock_guard<std::mutex> guard(m_state->lock);

@@ -82,13 +82,13 @@ struct Records {
     std::int32_t close_calls = 0;
     std::int32_t device_id_calls = 0;
     std::int32_t status_calls = 0;
-    std::int32_t channels_opened = 0;  // opens that gave a handle
-    std::int32_t channels_closed = 0;  // closes of open channels
-    std::vector<std::string> printer_names;         // given to ZCGetAvailableChannel and ZCOpenChannel
-    std::vector<std::int32_t> open_types;           // the type of every ZCOpenChannel
-    std::vector<std::vector<std::uint8_t>> sent;    // the bytes of every ZCSend
-    std::vector<std::int32_t> receive_timeouts;     // the time-out of every ZCReceive
-    std::vector<std::int32_t> receive_rooms;        // the room of every ZCReceive with a buffer
+    std::int32_t channels_opened = 0;             // opens that gave a handle
+    std::int32_t channels_closed = 0;             // closes of open channels
+    std::vector<std::string> printer_names;       // given to ZCGetAvailableChannel and ZCOpenChannel
+    std::vector<std::int32_t> open_types;         // the type of every ZCOpenChannel
+    std::vector<std::vector<std::uint8_t>> sent;  // the bytes of every ZCSend
+    std::vector<std::int32_t> receive_timeouts;   // the time-out of every ZCReceive
+    std::vector<std::int32_t> receive_rooms;      // the room of every ZCReceive with a buffer
 
     std::int32_t channels_open() const { return channels_opened - channels_closed; }
 };

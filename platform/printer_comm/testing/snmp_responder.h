@@ -15,7 +15,7 @@ namespace printer_sim {
 // The printer's status identifier, 1.3.6.1.4.1.7117.1.2.2.44.1.1.2.1, in its
 // encoded form; a request appends its command bytes, one sub-identifier each.
 inline constexpr std::array<std::uint8_t, 15> snmp_status_oid = {0x2B, 0x06, 0x01, 0x04, 0x01, 0xB7, 0x4D, 0x01,
-                                                                0x02, 0x02, 0x2C, 0x01, 0x01, 0x02, 0x01};
+                                                                 0x02, 0x02, 0x2C, 0x01, 0x01, 0x02, 0x01};
 inline constexpr char snmp_community[] = "gantry";
 
 class PRINTER_SIM_API Snmp_Responder {

@@ -20,9 +20,9 @@ using Close_Channel = std::int32_t (*)(std::int32_t);
 using Send = std::int32_t (*)(std::int32_t, const std::uint8_t*, std::int32_t);
 using Receive = std::int32_t (*)(std::int32_t, std::uint8_t*, std::int32_t*, std::int32_t);
 
-constexpr const char* entry_points[] = {"ZCInitialize",  "ZCRelease",      "ZCGetDeviceID",
-                                        "ZCGetAvailableChannel", "ZCOpenChannel", "ZCCloseChannel",
-                                        "ZCSend",        "ZCReceive",      "ZCGetStatus"};
+constexpr const char* entry_points[] = {"ZCInitialize",  "ZCRelease",      "ZCGetDeviceID", "ZCGetAvailableChannel",
+                                        "ZCOpenChannel", "ZCCloseChannel", "ZCSend",        "ZCReceive",
+                                        "ZCGetStatus"};
 
 std::string variant_path(const std::string& missing) {
     std::string path = COMM_LIBRARY_PATH;
@@ -47,9 +47,7 @@ protected:
     Function entry(const char* name) {
         return reinterpret_cast<Function>(dlsym(m_library, name));
     }
-    std::int32_t open(std::int32_t type) {
-        return entry<Open_Channel>("ZCOpenChannel")(1, "Plotter", type);
-    }
+    std::int32_t open(std::int32_t type) { return entry<Open_Channel>("ZCOpenChannel")(1, "Plotter", type); }
 
     void* m_library = nullptr;
 };
@@ -144,9 +142,9 @@ TEST_F(Comm_Library, TheSnmpChannelCarriesDatagramsToTheAgent) {
     std::vector<std::uint8_t> oid(printer_sim::snmp_status_oid.size() + printer_sim::status_request.size());
     std::copy(printer_sim::status_request.begin(), printer_sim::status_request.end(),
               std::copy(printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end(), oid.begin()));
-    std::vector<std::uint8_t> request = {0x30, 51, 0x02, 0x01, 0x00, 0x04, 0x06, 'g', 'a', 'n', 't', 'r', 'y',
-                                         0xA0, 38, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00,
-                                         0x30, 27, 0x30, 25, 0x06, 21};
+    std::vector<std::uint8_t> request = {0x30, 51,   0x02, 0x01, 0x00, 0x04, 0x06, 'g',  'a',  'n',
+                                         't',  'r',  'y',  0xA0, 38,   0x02, 0x01, 0x01, 0x02, 0x01,
+                                         0x00, 0x02, 0x01, 0x00, 0x30, 27,   0x30, 25,   0x06, 21};
     request.insert(request.end(), oid.begin(), oid.end());
     request.insert(request.end(), {0x05, 0x00});
     ASSERT_EQ(entry<Send>("ZCSend")(channel, request.data(), static_cast<std::int32_t>(request.size())), 53);

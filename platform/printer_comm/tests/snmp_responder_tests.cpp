@@ -34,8 +34,8 @@ std::vector<std::uint8_t> get_request(const std::string& community, std::uint8_t
     request.reserve(128);
     request.insert(request.end(), {0x30, 0, 0x02, 0x01, 0x00, 0x04, static_cast<std::uint8_t>(community.size())});
     for (char c : community) request.push_back(static_cast<std::uint8_t>(c));
-    request.insert(request.end(), {0xA0, 38, 0x02, 0x01, 0x07, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 27, 0x30, 25,
-                                   0x06, 21});
+    request.insert(request.end(),
+                   {0xA0, 38, 0x02, 0x01, 0x07, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 27, 0x30, 25, 0x06, 21});
     request.insert(request.end(), printer_sim::snmp_status_oid.begin(), printer_sim::snmp_status_oid.end());
     request.insert(request.end(), {0x68, 0x63, 0x02, 0x00, 0x01, last_command_byte, 0x05, 0x00});
     request[1] = static_cast<std::uint8_t>(request.size() - 2);
@@ -58,9 +58,9 @@ TEST(Snmp_Responder, AnotherIdentifierGetsNoSuchName) {
     printer_sim::Snmp_Responder agent({0x41});
     const auto reply = ask(agent.port(), get_request("gantry", 0x09));
     ASSERT_GE(reply.size(), 24u);
-    EXPECT_EQ(reply[13], 0xA2);                      // GetResponse
-    EXPECT_EQ(reply[20], 0x02);                      // error-status noSuchName
-    EXPECT_EQ(reply[reply.size() - 2], 0x05);        // NULL value
+    EXPECT_EQ(reply[13], 0xA2);                // GetResponse
+    EXPECT_EQ(reply[20], 0x02);                // error-status noSuchName
+    EXPECT_EQ(reply[reply.size() - 2], 0x05);  // NULL value
 }
 
 TEST(Snmp_Responder, DropsOtherCommunitiesAndRecordsEveryRequest) {

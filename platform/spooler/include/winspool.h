@@ -86,14 +86,14 @@ extern "C" {
 // a buffer that is too small (or none) it answers FALSE, sets
 // ERROR_INSUFFICIENT_BUFFER and writes the size needed to *needed; with no
 // printer to list it answers TRUE with *needed and *returned 0.
-BOOL WINAPI EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE printer_enum, DWORD buffer_size,
-                          LPDWORD needed, LPDWORD returned);
+BOOL WINAPI EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE printer_enum, DWORD buffer_size, LPDWORD needed,
+                          LPDWORD returned);
 // Opens a printer by name (names compare without regard to case). An unknown
 // name answers FALSE with ERROR_INVALID_PRINTER_NAME and a null handle.
 BOOL WINAPI OpenPrinterW(LPWSTR printer_name, LPHANDLE printer, LPPRINTER_DEFAULTSW defaults);
 // Reads the printer's driver information at level 2, with the size protocol of
 // EnumPrintersW. A null environment means the environment of the caller.
-BOOL WINAPI GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE driver_info,
-                              DWORD buffer_size, LPDWORD needed);
+BOOL WINAPI GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE driver_info, DWORD buffer_size,
+                              LPDWORD needed);
 BOOL WINAPI ClosePrinter(HANDLE printer);
 }

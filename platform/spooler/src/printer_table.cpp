@@ -54,13 +54,9 @@ void fail_call(Call call, std::uint32_t error) {
     }
 }
 
-std::int32_t open_handles() {
-    return static_cast<std::int32_t>(spooler::table().handles.size());
-}
+std::int32_t open_handles() { return static_cast<std::int32_t>(spooler::table().handles.size()); }
 
-std::int32_t opens() {
-    return spooler::table().opens;
-}
+std::int32_t opens() { return spooler::table().opens; }
 
 void reset() {
     auto& state = spooler::table();

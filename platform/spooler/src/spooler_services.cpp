@@ -19,9 +19,7 @@ constexpr std::u16string_view print_processor = u"winprint";
 constexpr std::u16string_view data_type = u"RAW";
 constexpr DWORD driver_version = 3;
 
-std::size_t string_bytes(std::u16string_view text) {
-    return (text.size() + 1) * sizeof(WCHAR);
-}
+std::size_t string_bytes(std::u16string_view text) { return (text.size() + 1) * sizeof(WCHAR); }
 
 // Writes zero-terminated strings one after the other into a caller's buffer.
 class String_Packer {
@@ -89,8 +87,8 @@ const spoolctl::Printer* open_printer_of(HANDLE handle) {
 
 extern "C" {
 
-BOOL WINAPI EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE printer_enum, DWORD buffer_size,
-                          LPDWORD needed, LPDWORD returned) {
+BOOL WINAPI EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE printer_enum, DWORD buffer_size, LPDWORD needed,
+                          LPDWORD returned) {
     if (needed == nullptr || returned == nullptr) return fail(ERROR_INVALID_PARAMETER);
     *needed = 0;
     *returned = 0;
@@ -133,8 +131,8 @@ BOOL WINAPI OpenPrinterW(LPWSTR printer_name, LPHANDLE printer, LPPRINTER_DEFAUL
     return fail(ERROR_INVALID_PRINTER_NAME);
 }
 
-BOOL WINAPI GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE driver_info,
-                              DWORD buffer_size, LPDWORD needed) {
+BOOL WINAPI GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE driver_info, DWORD buffer_size,
+                              LPDWORD needed) {
     if (needed == nullptr) return fail(ERROR_INVALID_PARAMETER);
     *needed = 0;
     const spoolctl::Printer* opened = open_printer_of(printer);

@@ -22,9 +22,7 @@ protected:
     void TearDown() override { spoolctl::reset(); }
 };
 
-std::u16string text(LPCWSTR s) {
-    return s != nullptr ? std::u16string(s) : std::u16string(u"(null)");
-}
+std::u16string text(LPCWSTR s) { return s != nullptr ? std::u16string(s) : std::u16string(u"(null)"); }
 
 TEST_F(Spooler, EnumeratesLocalPrintersInOrderWithTheSizeProtocol) {
     spoolctl::add_printer(plotter);

@@ -216,8 +216,8 @@ DWORD WINAPI GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 BOOL WINAPI SetCurrentDirectoryW(LPCWSTR path);
 
 // Profile strings (".ini" files): [section] headers and key=value lines.
-DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR default_value, LPWSTR returned,
-                                      DWORD size, LPCWSTR file_name);
+DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR default_value, LPWSTR returned, DWORD size,
+                                      LPCWSTR file_name);
 }
 
 // ---------------------------------------------------------------- code pages
@@ -234,8 +234,8 @@ DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defa
 
 extern "C" {
 UINT WINAPI GetACP();
-int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR multi_byte, int multi_byte_count,
-                               LPWSTR wide, int wide_count);
+int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR multi_byte, int multi_byte_count, LPWSTR wide,
+                               int wide_count);
 int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_count, LPSTR multi_byte,
                                int multi_byte_count, LPCSTR default_char, LPBOOL used_default_char);
 }

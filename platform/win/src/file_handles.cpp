@@ -46,7 +46,7 @@ using TransferLimits = std::map<std::u16string, std::uint64_t>;
 struct FileFaults {
     std::mutex mutex;
     std::map<std::u16string, DWORD> failing_opens;  // by folded full path
-    std::optional<std::uint64_t> write_budget;  // all files together
+    std::optional<std::uint64_t> write_budget;      // all files together
     std::optional<std::uint64_t> read_budget;
     TransferLimits write_limits;  // by folded full path
     TransferLimits read_limits;

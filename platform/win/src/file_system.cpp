@@ -9,8 +9,8 @@
 
 #include "file_faults.h"
 #include "sandbox.h"
-#include "utf_text.h"
 #include "service_reset.h"
+#include "utf_text.h"
 #include "win_control.h"
 
 namespace winsvc {

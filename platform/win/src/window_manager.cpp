@@ -1,5 +1,7 @@
 // Windows and their messages: creation of system-class windows, destruction,
 // visibility, texts and the direct delivery of messages (SendMessageW).
+#include <commctrl.h>
+
 #include <map>
 #include <memory>
 
@@ -7,8 +9,6 @@
 #include "service_reset.h"
 #include "win_control.h"
 #include "window_table.h"
-
-#include <commctrl.h>
 
 namespace winsvc {
 namespace {
@@ -40,9 +40,8 @@ struct SystemClass {
 };
 
 const SystemClass system_classes[] = {
-    {u"Static", no_class_messages},      {u"Button", button_procedure},
-    {u"Edit", edit_procedure},           {u"ComboBox", combo_box_procedure},
-    {u"ListBox", list_box_procedure},    {PROGRESS_CLASSW, progress_bar_procedure},
+    {u"Static", no_class_messages},        {u"Button", button_procedure},    {u"Edit", edit_procedure},
+    {u"ComboBox", combo_box_procedure},    {u"ListBox", list_box_procedure}, {PROGRESS_CLASSW, progress_bar_procedure},
     {TRACKBAR_CLASSW, trackbar_procedure},
 };
 

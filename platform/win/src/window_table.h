@@ -32,14 +32,14 @@ struct ListItem {
 
 // The state of the standard controls, as their messages change it.
 struct ControlState {
-    int check = BST_UNCHECKED;        // buttons
-    std::vector<ListItem> items;      // combo and list boxes
-    int selection = -1;               // combo and list boxes
-    bool dropped = false;             // combo boxes: the drop-down is open
-    std::uint32_t text_limit = 30000; // edits
-    std::int32_t selection_start = 0; // edits
+    int check = BST_UNCHECKED;         // buttons
+    std::vector<ListItem> items;       // combo and list boxes
+    int selection = -1;                // combo and list boxes
+    bool dropped = false;              // combo boxes: the drop-down is open
+    std::uint32_t text_limit = 30000;  // edits
+    std::int32_t selection_start = 0;  // edits
     std::int32_t selection_end = 0;
-    std::int32_t range_min = 0;       // trackbars
+    std::int32_t range_min = 0;  // trackbars
     std::int32_t range_max = 100;
     std::int32_t position = 0;
     std::int32_t tick_frequency = 1;

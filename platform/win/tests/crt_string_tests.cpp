@@ -206,9 +206,7 @@ TEST(WideFormatTest, ResultsThatDoNotFitAreRefusedOrCut) {
         std::u16string text;
     };
     const Case cases[] = {
-        {_TRUNCATE, -1, u"1234567"},
-        {3, -1, u"123"},
-        {20, -1, u""},  // the count does not fit the buffer: refused
+        {_TRUNCATE, -1, u"1234567"}, {3, -1, u"123"}, {20, -1, u""},  // the count does not fit the buffer: refused
     };
     for (const Case& c : cases) {
         EXPECT_EQ(_snwprintf_s(buffer, 8, c.count, u"%d", 123456789), c.result) << c.count;

@@ -1,15 +1,14 @@
 // The device's page geometry: resolution, bounds and page extents from the
 // configured media and resolution, the dot action, the renderer and plotter
 // options, the Speed or Quality settings, and the refusals.
-#include "configuration/page_geometry.h"
-#include "raster.h"
-#include "page/rasterdraw.h"
-
 #include <limits>
 #include <memory>
 #include <string>
 
+#include "configuration/page_geometry.h"
 #include "driver_test_environment.h"
+#include "page/rasterdraw.h"
+#include "raster.h"
 
 namespace {
 

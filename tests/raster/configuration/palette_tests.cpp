@@ -1,16 +1,16 @@
 // The device's colour systems: the palette it renders with, the output colour
 // table, the image action of each colour system, and the refusals.
 #include <mfcdll1.h>
-#include "configuration/palette.h"
-#include "raster.h"
-#include "page/rasterdraw.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 
+#include "configuration/palette.h"
 #include "driver_test_environment.h"
+#include "page/rasterdraw.h"
+#include "raster.h"
 
 namespace {
 
@@ -154,10 +154,7 @@ TEST_F(Palette, IndexColourSystemBuildsBackgroundCubeAndGreyRamp) {
         {1, {0, 0, 0}},          // first cube colour
         {216, {255, 255, 255}},  // last cube colour
         {217, {0, 0, 0}},        // grey ramp
-        {218, {7, 7, 7}},
-        {253, {252, 252, 252}},
-        {254, {255, 255, 255}},
-        {255, {255, 255, 255}},
+        {218, {7, 7, 7}},       {253, {252, 252, 252}}, {254, {255, 255, 255}}, {255, {255, 255, 255}},
     };
     for (const Entry_Case& test : cases) {
         SCOPED_TRACE(test.index);

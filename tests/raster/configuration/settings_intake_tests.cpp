@@ -1,11 +1,7 @@
 // Settings intake: the device's own definition made of copies of the host's,
 // the custom configuration keys read into the settings, the engine folder,
 // and what the device hands on (output channel, status query, palette).
-#include "configuration/custom_config_keys.h"
-#include "configuration/engine_folder.h"
 #include <printer_sim.h>
-#include "raster.h"
-#include "frame/rasterpldef.h"
 #include <spooler_control.h>
 #include <win_control.h>
 
@@ -18,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "configuration/custom_config_keys.h"
+#include "configuration/engine_folder.h"
 #include "driver_test_environment.h"
+#include "frame/rasterpldef.h"
+#include "raster.h"
 
 namespace {
 
@@ -142,16 +142,16 @@ TEST_P(Background_Cases, KeepsTheColourWithBits24To31Set) {
     EXPECT_EQ(m_device->m_background_color, GetParam().background);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Background_Cases,
-    ::testing::Values(
-        // Without the key the background is black (the host's configurations normally hold it).
-        Background_Case{"absent", {}, 0xFF000000u},
-        Background_Case{"white", {long_value(keys::back_color, 0x00FFFFFF)}, 0xFFFFFFFFu},
-        Background_Case{"colour", {long_value(keys::back_color, 0x00123456)}, 0xFF123456u},
-        Background_Case{"high bits ignored", {long_value(keys::back_color, 0x7F123456)}, 0xFF123456u},
-        Background_Case{"item of another type", {boolean(keys::back_color, true)}, 0xFF000000u}),
-    [](const auto& info) { return case_name(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Keys, Background_Cases,
+                         ::testing::Values(
+                             // Without the key the background is black (the host's configurations normally hold it).
+                             Background_Case{"absent", {}, 0xFF000000u},
+                             Background_Case{"white", {long_value(keys::back_color, 0x00FFFFFF)}, 0xFFFFFFFFu},
+                             Background_Case{"colour", {long_value(keys::back_color, 0x00123456)}, 0xFF123456u},
+                             Background_Case{
+                                 "high bits ignored", {long_value(keys::back_color, 0x7F123456)}, 0xFF123456u},
+                             Background_Case{"item of another type", {boolean(keys::back_color, true)}, 0xFF000000u}),
+                         [](const auto& info) { return case_name(info.param.title); });
 
 // ---------------------------------------------------------------- colour substitution
 

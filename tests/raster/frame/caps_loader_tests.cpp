@@ -1,12 +1,11 @@
 // The capabilities loader: the host loader's answer, and the output-channel
 // feature declared only after a successful load.
-#include "frame/raster_caps_loader.h"
-
 #include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "driver_test_environment.h"
+#include "frame/raster_caps_loader.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
 // The class factory and the capabilities and configuration it creates: every
 // part from the local factory, a missing part reported before anything is
 // installed, and host exceptions of the setters passed on with a trace name.
-#include "common/driver_errors.h"
-#include "frame/raster_class_factory.h"
-#include "frame/rasterplcaps.h"
-#include "frame/rasterplcfg.h"
-
 #include <memory>
 #include <string>
 
+#include "common/driver_errors.h"
 #include "driver_test_environment.h"
+#include "frame/raster_class_factory.h"
+#include "frame/rasterplcaps.h"
+#include "frame/rasterplcfg.h"
 
 namespace {
 
@@ -42,12 +41,10 @@ const Object_Kind capabilities_kind{
         {"HD_Create_Plotter_IO_Capabilities", "set_io_capabilities", "HT_Plotter_IO_Capabilities", u"pIOCaps"},
         {"HD_Create_Pen_Capabilities", "set_phys_pen_capabilities", "HT_Pen_Capabilities", u"pPhysPenCaps"},
         {"HD_Create_Raster_Capabilities", "set_raster_capabilities", "HT_Raster_Capabilities", u"pRasterCaps"},
-        {"HD_Create_Linetype_Capabilities", "set_linetype_capabilities", "HT_Linetype_Capabilities",
-         u"pLinetypeCaps"},
+        {"HD_Create_Linetype_Capabilities", "set_linetype_capabilities", "HT_Linetype_Capabilities", u"pLinetypeCaps"},
         {"HD_Create_ResColorMem_Capabilities", "set_res_color_mem_capabilities", "HT_ResColorMem_Capabilities",
          u"pRCMCaps"},
-        {"HD_Create_InitTerm_Capabilities", "set_init_term_capabilities", "HT_InitTerm_Capabilities",
-         u"pInitTermCaps"},
+        {"HD_Create_InitTerm_Capabilities", "set_init_term_capabilities", "HT_InitTerm_Capabilities", u"pInitTermCaps"},
         {"HD_Create_Custom_Capabilities", "set_custom_capabilities", "HT_Custom_Capabilities", u"pCustomCaps"},
     },
     [](const HT_RASTER_Plotter_Class_Factory& factory) {
@@ -63,15 +60,13 @@ const Object_Kind configuration_kind{
     u"$Workfile: rasterplcfg.cpp $ $Revision: 5 $",
     {
         {"HD_Create_Media_Configuration", "set_media_configuration", "HT_Media_Configuration", u"pMediaCfg"},
-        {"HD_Create_Plotter_IO_Configuration", "set_io_configuration", "HT_Plotter_IO_Configuration",
-         u"pIOCfg"},
+        {"HD_Create_Plotter_IO_Configuration", "set_io_configuration", "HT_Plotter_IO_Configuration", u"pIOCfg"},
         {"HD_Create_Pen_Configuration", "set_phys_pen_configuration", "HT_Pen_Configuration", u"pPhysPenCfg"},
-        {"HD_Create_ResColorMem_Configuration", "set_res_color_mem_configuration",
-         "HT_ResColorMem_Configuration", u"pRCMCfg"},
+        {"HD_Create_ResColorMem_Configuration", "set_res_color_mem_configuration", "HT_ResColorMem_Configuration",
+         u"pRCMCfg"},
         {"HD_Create_InitTerm_Configuration", "set_init_term_configuration", "HT_InitTerm_Configuration",
          u"pInitTermCfg"},
-        {"HD_Create_Custom_Configurations", "set_custom_configuration", "HT_Custom_Configurations",
-         u"pCustomCfg"},
+        {"HD_Create_Custom_Configurations", "set_custom_configuration", "HT_Custom_Configurations", u"pCustomCfg"},
     },
     [](const HT_RASTER_Plotter_Class_Factory& factory) {
         return std::unique_ptr<HT_Object>(

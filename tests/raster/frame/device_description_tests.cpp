@@ -1,11 +1,10 @@
 // The shipped device descriptions: each language's ".DRC" loads whole and its
 // first node gives the family and model of the device.
-#include "frame/raster_class_factory.h"
-
 #include <memory>
 #include <string>
 
 #include "driver_test_environment.h"
+#include "frame/raster_class_factory.h"
 
 namespace {
 
@@ -25,9 +24,7 @@ const Language_Row language_rows[] = {
     {"ko", u"VANTO 대형 잉크젯 프린터"},
 };
 
-void PrintTo(const Language_Row& row, std::ostream* out) {
-    *out << row.language;
-}
+void PrintTo(const Language_Row& row, std::ostream* out) { *out << row.language; }
 
 class Device_Description : public drivertest::Driver_Test, public ::testing::WithParamInterface<Language_Row> {};
 
@@ -36,8 +33,8 @@ TEST_P(Device_Description, FirstNodeNamesTheFamilyAndModel) {
     use_plugin();
     const std::u16string language(row.language, row.language + std::char_traits<char>::length(row.language));
     hostctl::set_language(language);
-    install_description(row.language, drivertest::drv_folder + language + u"\\" + drivertest::deliverable_name() +
-                                          u".DRC");
+    install_description(row.language,
+                        drivertest::drv_folder + language + u"\\" + drivertest::deliverable_name() + u".DRC");
     HT_RASTER_Plotter_Class_Factory factory;
 
     const std::unique_ptr<HT_Plotter_Definition> definition(

@@ -71,12 +71,10 @@ std::set<std::string> exported_names(const char* path) {
 std::set<std::string> driver_exports(const char* path) {
     std::set<std::string> driver;
     for (const std::string& name : exported_names(path)) {
-        const bool driver_name = name.find("RASTER") != std::string::npos ||
-                                 name.find("raster") != std::string::npos ||
-                                 name.find("HD_Create") != std::string::npos ||
-                                 name.find("g_current_device") != std::string::npos ||
-                                 name.find("get_resource_module") != std::string::npos ||
-                                 name.find("theApp") != std::string::npos;
+        const bool driver_name =
+            name.find("RASTER") != std::string::npos || name.find("raster") != std::string::npos ||
+            name.find("HD_Create") != std::string::npos || name.find("g_current_device") != std::string::npos ||
+            name.find("get_resource_module") != std::string::npos || name.find("theApp") != std::string::npos;
         if (driver_name && name.rfind("non-virtual thunk", 0) != 0) {
             driver.insert(name);
         }

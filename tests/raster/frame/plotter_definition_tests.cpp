@@ -1,10 +1,6 @@
 // The plotter definition: what its construction installs, the meta
 // capabilities it reads from the module and the device description, each
 // failure of that reading, and its own host operations.
-#include "frame/raster_class_factory.h"
-#include "frame/rasterplcaps.h"
-#include "frame/rasterplcfg.h"
-#include "frame/rasterpldef.h"
 #include <win_control.h>
 
 #include <filesystem>
@@ -13,6 +9,10 @@
 #include <vector>
 
 #include "driver_test_environment.h"
+#include "frame/raster_class_factory.h"
+#include "frame/rasterplcaps.h"
+#include "frame/rasterplcfg.h"
+#include "frame/rasterpldef.h"
 
 namespace {
 
@@ -60,13 +60,12 @@ TEST_F(Plotter_Definition, DescribesTheDeviceOfTheLanguageFolder) {
 
     const auto meta = definition->get_meta_capabilities();
     ASSERT_TRUE(meta);
-    EXPECT_EQ(settings_of("HT_Meta_Capabilities"),
-              (std::vector<Setting>{{"set_driver_version", u"1.00"},
-                                    {"set_driver_flags", u"0"},
-                                    {"set_driver_path", drivertest::plugin_path()},
-                                    {"set_description", u" - by VANTO"},
-                                    {"set_family", u"VANTO"},
-                                    {"set_model", u"RMK42K62"}}));
+    EXPECT_EQ(settings_of("HT_Meta_Capabilities"), (std::vector<Setting>{{"set_driver_version", u"1.00"},
+                                                                         {"set_driver_flags", u"0"},
+                                                                         {"set_driver_path", drivertest::plugin_path()},
+                                                                         {"set_description", u" - by VANTO"},
+                                                                         {"set_family", u"VANTO"},
+                                                                         {"set_model", u"RMK42K62"}}));
     EXPECT_EQ(settings_of("HT_Family"), (std::vector<Setting>{{"set_flags", u"0"},
                                                               {"set_descriptor", u"VANTO"},
                                                               {"set_info", u"VANTO large-format ink printers"}}));
@@ -91,8 +90,7 @@ TEST_F(Plotter_Definition, DescribesTheDeviceOfTheLanguageFolder) {
     EXPECT_EQ(meta->get_model()->get_info(), u"VANTO RMK42K62");
 
     EXPECT_NE(dynamic_cast<HT_RASTER_Plotter_Capabilities*>(definition->get_plotter_capabilities().get()), nullptr);
-    EXPECT_NE(dynamic_cast<HT_RASTER_Plotter_Configuration*>(definition->get_plotter_configuration().get()),
-              nullptr);
+    EXPECT_NE(dynamic_cast<HT_RASTER_Plotter_Configuration*>(definition->get_plotter_configuration().get()), nullptr);
     EXPECT_NE(dynamic_cast<HT_RASTER_Plotter_Class_Factory*>(definition->get_class_factory().get()), nullptr);
     const auto shoebox = definition->get_shoebox();
     ASSERT_TRUE(shoebox);
@@ -155,21 +153,16 @@ const Failure_Row failure_rows[] = {
      103, &init_meta_caps, u"DRC File"},
     {"DescriptionOfAnotherLanguage", [](Driver_Test&) { hostctl::set_language(u"fr"); }, 103, &init_meta_caps,
      u"DRC File"},
-    {"NoIterator", [](Driver_Test&) { hostctl::fail("PM_Object::newIterator"); }, 100, &definition_source,
-     u"pIter"},
+    {"NoIterator", [](Driver_Test&) { hostctl::fail("PM_Object::newIterator"); }, 100, &definition_source, u"pIter"},
     {"NoNodeUnderTheDirectory",
-     [](Driver_Test& test) {
-         install_description_text(test, "node \\DPIA_directory\nnode \\Media\\A4\n");
-     },
-     103, &init_meta_caps, u"node_name"},
+     [](Driver_Test& test) { install_description_text(test, "node \\DPIA_directory\nnode \\Media\\A4\n"); }, 103,
+     &init_meta_caps, u"node_name"},
     {"FirstNodeIsALink",
-     [](Driver_Test& test) {
-         install_description_text(test, "node:3 \\DPIA_directory\\Alias\n" + good_description);
-     },
+     [](Driver_Test& test) { install_description_text(test, "node:3 \\DPIA_directory\\Alias\n" + good_description); },
      103, &init_meta_caps, u"node_name"},
     {"FirstNodeHasNoName",
-     [](Driver_Test& test) { install_description_text(test, "node \\DPIA_directory\\\n" + good_description); },
-     103, &init_meta_caps, u"node_name"},
+     [](Driver_Test& test) { install_description_text(test, "node \\DPIA_directory\\\n" + good_description); }, 103,
+     &init_meta_caps, u"node_name"},
     {"DescriptorDoesNotSplit",
      [](Driver_Test& test) {
          install_description_text(test,
@@ -186,8 +179,7 @@ const Failure_Row failure_rows[] = {
      103, &init_meta_caps, u"descriptor"},
     {"DescriptorMissing",
      [](Driver_Test& test) {
-         install_description_text(test,
-                                  "\\DPIA_directory\\RMK42K62\\info = \"VANTO printers\";\"VANTO RMK42K62\"\n");
+         install_description_text(test, "\\DPIA_directory\\RMK42K62\\info = \"VANTO printers\";\"VANTO RMK42K62\"\n");
      },
      103, &init_meta_caps, u"descriptor"},
     {"DescriptorEmpty",
@@ -199,13 +191,11 @@ const Failure_Row failure_rows[] = {
      103, &init_meta_caps, u"descriptor"},
     {"HostProgramShoeboxNotCreated", [](Driver_Test&) { hostctl::fail_create("HD_Create_AutoCAD_Shoebox"); }, 100,
      &definition_constructor, u"pAcadShoebox"},
-    {"ShoeboxNotCreated", [](Driver_Test&) { hostctl::fail_create("HD_Create_Shoebox"); }, 100,
-     &definition_constructor, u"pShoebox"},
+    {"ShoeboxNotCreated", [](Driver_Test&) { hostctl::fail_create("HD_Create_Shoebox"); }, 100, &definition_constructor,
+     u"pShoebox"},
 };
 
-void PrintTo(const Failure_Row& row, std::ostream* out) {
-    *out << row.name;
-}
+void PrintTo(const Failure_Row& row, std::ostream* out) { *out << row.name; }
 
 class Definition_Failure : public Driver_Test, public ::testing::WithParamInterface<Failure_Row> {};
 
@@ -274,8 +264,7 @@ TEST_F(Plotter_Definition, OnlyTheFirstNodeDescribesTheDevice) {
 std::u16string module_path_of_length(std::size_t length) {
     const std::u16string file = u"\\P.hdi";
     std::u16string path = u"C:\\Plot";
-    for (std::size_t room = length - file.size() - path.size(); room > 0;
-         room = length - file.size() - path.size()) {
+    for (std::size_t room = length - file.size() - path.size(); room > 0; room = length - file.size() - path.size()) {
         // A backslash and a name; never leave room for a backslash alone.
         const std::size_t take = room <= 61 ? room : (room - 61 == 1 ? 60 : 61);
         path += u'\\';
@@ -348,9 +337,7 @@ const Colors_Row colors_rows[] = {
     {"NoResColorMemConfiguration", HT_Bitonal_Color_System, 0, "res_color_mem_configuration", false},
 };
 
-void PrintTo(const Colors_Row& row, std::ostream* out) {
-    *out << row.name;
-}
+void PrintTo(const Colors_Row& row, std::ostream* out) { *out << row.name; }
 
 class True_Device_Colors : public Driver_Test, public ::testing::WithParamInterface<Colors_Row> {};
 

@@ -2,11 +2,6 @@
 // density, job-information, module and page records, the byte-string
 // helpers, and the bounds on what the configuration supplies.
 #include <engine_api.h>
-#include "configuration/engine_folder.h"
-#include "output/engine_output.h"
-#include "output/engine_records.h"
-#include "page/paper_tables.h"
-#include "raster.h"
 #include <win_control.h>
 
 #include <cstring>
@@ -19,7 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "configuration/engine_folder.h"
 #include "driver_test_environment.h"
+#include "output/engine_output.h"
+#include "output/engine_records.h"
+#include "page/paper_tables.h"
+#include "raster.h"
 
 namespace {
 
@@ -110,8 +110,8 @@ const Print_Mode_Case print_mode_cases[] = {
 
 TEST_F(Engine_Records, JobRecordTakesThePrintModeRowOfTheSettings) {
     for (const Print_Mode_Case& c : print_mode_cases) {
-        SCOPED_TRACE(testing::Message() << "colour " << c.is_color << " cartridge " << c.cartridge << " kind "
-                                        << c.kind << " dpi " << c.resolution);
+        SCOPED_TRACE(testing::Message() << "colour " << c.is_color << " cartridge " << c.cartridge << " kind " << c.kind
+                                        << " dpi " << c.resolution);
         auto device = device_at(c.resolution);
         device->m_is_color = c.is_color;
         device->m_cartridge_option = c.cartridge;
@@ -252,12 +252,9 @@ const Paper_Case paper_cases[] = {
     {"A4 roll 600", 0, paper_source_roll, 0, 600, false, 4960, 7016, 4820, 6876, 70, 0x80000000u, 530, 9},
     {"user roll 300", 0, paper_source_roll, -1, 300, false, 2564, 3591, 2480, 3507, 35, 0x80000000u, 530, 256},
     {"user roll 600", 1, paper_source_roll, -1, 600, true, 5128, 7183, 4960, 7015, 70, 0x80000020u, 530, 256},
-    {"user save roll 300", 1, paper_source_save_roll, -1, 300, true, 2564, 3507, 2480, 3507, 0, 0x80000821u,
-     256, 256},
-    {"user save roll 600", 0, paper_source_save_roll, -1, 600, false, 5128, 7015, 4960, 7015, 0, 0x80000801u,
-     256, 256},
-    {"user feeder 300", 0, paper_source_sheet_feeder, -1, 300, true, 2564, 3747, 2480, 3507, 35, 0x80000010u, 7,
-     256},
+    {"user save roll 300", 1, paper_source_save_roll, -1, 300, true, 2564, 3507, 2480, 3507, 0, 0x80000821u, 256, 256},
+    {"user save roll 600", 0, paper_source_save_roll, -1, 600, false, 5128, 7015, 4960, 7015, 0, 0x80000801u, 256, 256},
+    {"user feeder 300", 0, paper_source_sheet_feeder, -1, 300, true, 2564, 3747, 2480, 3507, 35, 0x80000010u, 7, 256},
     {"user manual 300", 1, paper_source_manual, -1, 300, false, 2564, 3747, 2480, 3507, 35, 0x80000010u, 4, 256},
     {"user manual 600", 1, paper_source_manual, -1, 600, false, 5128, 7495, 4960, 7015, 70, 0x80000010u, 4, 256},
     // No sizes and no margin at other resolutions; code, flags and bin still.
@@ -426,7 +423,7 @@ const Page_Case page_cases[] = {
     {color, 1, 0, 300, 0, 0, 0, 180},
     {mono, 0, 0, 300, 0, 1, 90, 220},
     {mono, 0, 4, 600, 0, 0, 13, 180},
-    {mono, 1, 0, 300, 1, 0, 13, 180},   // mono: the MK mono row whatever the cartridge
+    {mono, 1, 0, 300, 1, 0, 13, 180},  // mono: the MK mono row whatever the cartridge
     // Choices outside their lists take row 0.
     {color, 0, 0, 300, -1, 2, 0, 180},
     {mono, 0, 0, 300, 2, -1, 90, 180},
@@ -435,8 +432,7 @@ const Page_Case page_cases[] = {
 TEST_F(Engine_Records, PageRecordCarriesCorrectionAndGamma) {
     for (const Page_Case& c : page_cases) {
         SCOPED_TRACE(testing::Message() << c.is_color << " " << c.cartridge << " kind " << c.kind << " dpi "
-                                        << c.resolution << " correct " << c.correct_mode << " gamma "
-                                        << c.gamma_mode);
+                                        << c.resolution << " correct " << c.correct_mode << " gamma " << c.gamma_mode);
         auto device = device_at(c.resolution);
         device->m_is_color = c.is_color;
         device->m_cartridge_option = c.cartridge;
@@ -656,9 +652,13 @@ const Truncate_Case truncate_cases[] = {
     {"abcdef", 4, "abcd"},
     {"abcd", 4, "abcd"},
     {"abc", 4, "abc"},
-    {"ab\xC3\xA9", 3, "ab"},              // two-byte character split
-    {"a\xE2\x82\xAC" "b", 3, "a"},        // three-byte character split after two
-    {"a\xE2\x82\xAC" "b", 4, "a\xE2\x82\xAC"},
+    {"ab\xC3\xA9", 3, "ab"},  // two-byte character split
+    {"a\xE2\x82\xAC"
+     "b",
+     3, "a"},  // three-byte character split after two
+    {"a\xE2\x82\xAC"
+     "b",
+     4, "a\xE2\x82\xAC"},
     {"\xF0\x9F\x98\x80z", 2, ""},
 };
 

@@ -2,13 +2,13 @@
 // texts for one or several copies, each language's texts, a window that
 // cannot be created, and pages of more rows than 16-bit bars can count.
 #include <mfcdll1.h>
-#include "output/spool_status.h"
 #include <win_control.h>
 
 #include <string>
 #include <vector>
 
 #include "driver_test_environment.h"
+#include "output/spool_status.h"
 
 namespace {
 

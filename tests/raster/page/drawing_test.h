@@ -7,7 +7,6 @@
 
 #include <atil_control.h>
 #include <gtest/gtest.h>
-#include "raster.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "driver_test_environment.h"
+#include "raster.h"
 
 namespace drivertest {
 
@@ -43,7 +43,7 @@ public:
     void start_page(HT_Color_System color_system, std::int32_t width, std::int32_t height) {
         const std::int32_t code = color_system == HT_RGB_Color_System       ? Raster_Buffer::code_32_bit
                                   : color_system == HT_Bitonal_Color_System ? Raster_Buffer::code_1_bit
-                                                                             : Raster_Buffer::code_8_bit;
+                                                                            : Raster_Buffer::code_8_bit;
         device->m_color_system = color_system;
         device->m_image_width = width;
         device->m_image_height = height;

@@ -4,8 +4,6 @@
 // bitonal images of another format and the two image entries handed to the
 // host, and a cancelled page.
 #include <atil_control.h>
-#include "raster.h"
-#include "page/rasterdraw.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +16,8 @@
 
 #include "drawing_test.h"
 #include "driver_test_environment.h"
+#include "page/rasterdraw.h"
+#include "raster.h"
 
 namespace {
 

@@ -3,11 +3,6 @@
 // imaging library's failures, the paper of the page and the indexes of the
 // colour substitution.
 #include <atil_control.h>
-#include "configuration/engine_folder.h"
-#include "output/engine_records.h"
-#include "page/page_start.h"
-#include "configuration/palette.h"
-#include "raster.h"
 #include <win_control.h>
 
 #include <algorithm>
@@ -19,7 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "configuration/engine_folder.h"
+#include "configuration/palette.h"
 #include "driver_test_environment.h"
+#include "output/engine_records.h"
+#include "page/page_start.h"
+#include "raster.h"
 
 namespace {
 
@@ -340,8 +340,11 @@ TEST_F(Page_Start, PageStateIsResetAndTheDocumentReachesTheChannel) {
 
 TEST_F(Page_Start, ImageSerialCountsPagesAndSkipsZero) {
     install_engine();
-    const std::int32_t cases[][2] = {{1, 2}, {-1, 1}, {41, 42}, {std::numeric_limits<std::int32_t>::max(),
-                                                                 std::numeric_limits<std::int32_t>::min()}};
+    const std::int32_t cases[][2] = {
+        {1, 2},
+        {-1, 1},
+        {41, 42},
+        {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}};
     const auto device = device_with(HT_Bitonal_Color_System, 2);
     for (const auto& c : cases) {
         device->m_image_serial = c[0];
@@ -437,8 +440,7 @@ TEST_F(Substitution, SearchesFindTheFirstEntryOfAColour) {
     const First_Entry_Case cases[] = {
         {"compare colour of the background", {255, 255, 255}, {0, 0, 255}, white_index, blue_index, {255, 255, 255}},
         {"swap colour of the background", {255, 0, 0}, {255, 255, 255}, red_index, white_index, {255, 0, 0}},
-        {"absent swap colour patches the background", {255, 255, 255}, {1, 2, 3}, white_index, white_index,
-         {1, 2, 3}},
+        {"absent swap colour patches the background", {255, 255, 255}, {1, 2, 3}, white_index, white_index, {1, 2, 3}},
     };
     for (const First_Entry_Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,6 @@
 // Paper sources and paper tables of the English build: the tables' rows, the
 // paper source and bin code from the source key, the paper row from the media
 // name, the colour flag from the colour value, and the copies.
-#include "page/paper_tables.h"
-#include "raster.h"
-
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -12,6 +9,8 @@
 #include <vector>
 
 #include "driver_test_environment.h"
+#include "page/paper_tables.h"
+#include "raster.h"
 
 namespace {
 
@@ -38,11 +37,11 @@ struct Token {
     std::int32_t height;
 };
 constexpr Token size_tokens[] = {
-    {u"A4", 9, 2480, 3508},         {u"A3", 8, 3508, 4961},         {u"A2", 257, 4961, 7016},
-    {u"A1", 606, 7016, 9933},       {u"A0", 605, 9933, 14043},      {u"ANSI_B", 262, 3300, 5100},
-    {u"ANSI_C", 261, 5100, 6600},   {u"ANSI_D", 611, 6600, 10200},  {u"ANSI_E", 610, 10200, 13200},
-    {u"ARCH_A", 624, 2700, 3600},   {u"ARCH_B", 625, 3600, 5400},   {u"ARCH_C", 626, 5400, 7200},
-    {u"ARCH_D", 627, 7200, 10800},  {u"ARCH_E1", 660, 9000, 12600}, {u"ARCH_E", 628, 10800, 14400},
+    {u"A4", 9, 2480, 3508},        {u"A3", 8, 3508, 4961},         {u"A2", 257, 4961, 7016},
+    {u"A1", 606, 7016, 9933},      {u"A0", 605, 9933, 14043},      {u"ANSI_B", 262, 3300, 5100},
+    {u"ANSI_C", 261, 5100, 6600},  {u"ANSI_D", 611, 6600, 10200},  {u"ANSI_E", 610, 10200, 13200},
+    {u"ARCH_A", 624, 2700, 3600},  {u"ARCH_B", 625, 3600, 5400},   {u"ARCH_C", 626, 5400, 7200},
+    {u"ARCH_D", 627, 7200, 10800}, {u"ARCH_E1", 660, 9000, 12600}, {u"ARCH_E", 628, 10800, 14400},
 };
 
 // The row a listed row stands for: the token's code and size, exchanged with

@@ -2,8 +2,6 @@
 // the run and pixel writers cut at the page edges, the sizes it refuses, its
 // release, and the imaging library's failures.
 #include <atil_control.h>
-#include "raster.h"
-#include "page/raster_buffer.h"
 
 #include <array>
 #include <limits>
@@ -12,6 +10,8 @@
 #include <vector>
 
 #include "driver_test_environment.h"
+#include "page/raster_buffer.h"
+#include "raster.h"
 
 namespace {
 

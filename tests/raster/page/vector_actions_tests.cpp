@@ -4,8 +4,6 @@
 // the host's fill or standard routine; a cancelled page; unknown colour
 // systems.
 #include <atil_control.h>
-#include "raster.h"
-#include "page/rasterdraw.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,6 +16,8 @@
 
 #include "drawing_test.h"
 #include "driver_test_environment.h"
+#include "page/rasterdraw.h"
+#include "raster.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ struct Color_Case {
     const char* name;
     HT_Color_System color_system;
     std::uint32_t background;
-    std::uint32_t color;          // the rendition's colour, or its palette index in the index colour system
-    bool explicit_color;          // given as the explicit colour instead (the rendition's stays 0x7F7F7F / 0x7F)
+    std::uint32_t color;  // the rendition's colour, or its palette index in the index colour system
+    bool explicit_color;  // given as the explicit colour instead (the rendition's stays 0x7F7F7F / 0x7F)
     std::uint32_t stored;
 };
 
@@ -389,8 +389,8 @@ struct Strip_Case {
     std::vector<HT_DCI_Point> points;
     std::int32_t resolution;
     float line_weight;
-    std::int32_t width;            // edge width of every fill
-    std::vector<bool> wide;        // the flag of each triangle, in order
+    std::int32_t width;      // edge width of every fill
+    std::vector<bool> wide;  // the flag of each triangle, in order
 };
 
 TEST_F(Vector_Actions, StripIsFilledTriangleByTriangle) {

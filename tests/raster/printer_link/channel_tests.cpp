@@ -7,9 +7,9 @@
 namespace link_test {
 namespace {
 
+using printer_sim::Channel_Entry;
 using printer_sim::channel_type_raw;
 using printer_sim::channel_type_snmp;
-using printer_sim::Channel_Entry;
 
 struct Channel_Case {
     const char* title;
@@ -22,9 +22,7 @@ struct Channel_Case {
     std::optional<std::int32_t> opened_type;  // none: no ZCOpenChannel call
 };
 
-void PrintTo(const Channel_Case& c, std::ostream* os) {
-    *os << c.title;
-}
+void PrintTo(const Channel_Case& c, std::ostream* os) { *os << c.title; }
 
 class Channel_Selection : public Link_Test, public ::testing::WithParamInterface<Channel_Case> {};
 
@@ -66,16 +64,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Channel_Case{"raw only", {{channel_type_raw, 1}}, {}, {}, {}, {}, 0, channel_type_raw},
         Channel_Case{"snmp only", {{channel_type_snmp, 1}}, {}, {}, {}, {}, 0, channel_type_snmp},
-        Channel_Case{"raw before snmp", {{channel_type_raw, 1}, {channel_type_snmp, 2}}, {}, {}, {}, {}, 0,
-                     channel_type_raw},
-        Channel_Case{"snmp before raw", {{channel_type_snmp, 1}, {channel_type_raw, 2}}, {}, {}, {}, {}, 0,
-                     channel_type_snmp},
-        Channel_Case{"other types skipped", {{7, 1}, {0x10000004, 2}, {channel_type_snmp, 3}}, {}, {}, {}, {}, 0,
+        Channel_Case{
+            "raw before snmp", {{channel_type_raw, 1}, {channel_type_snmp, 2}}, {}, {}, {}, {}, 0, channel_type_raw},
+        Channel_Case{
+            "snmp before raw", {{channel_type_snmp, 1}, {channel_type_raw, 2}}, {}, {}, {}, {}, 0, channel_type_snmp},
+        Channel_Case{"other types skipped",
+                     {{7, 1}, {0x10000004, 2}, {channel_type_snmp, 3}},
+                     {},
+                     {},
+                     {},
+                     {},
+                     0,
                      channel_type_snmp},
         Channel_Case{"no usable type: a new link opens type 0", {{7, 1}, {9, 2}}, {}, {}, {}, {}, 0, 0},
         Channel_Case{"empty list", {}, {}, {}, {}, {}, -1, {}},
         Channel_Case{"count larger than the list: only the entries the list holds",
-                     {{7, 1}, {channel_type_snmp, 2}}, {}, 8, 5, {}, 0, 0},
+                     {{7, 1}, {channel_type_snmp, 2}},
+                     {},
+                     8,
+                     5,
+                     {},
+                     0,
+                     0},
         Channel_Case{"negative count", {{channel_type_raw, 1}}, {}, {}, -3, {}, -1, {}},
         Channel_Case{"size query refused", {{channel_type_raw, 1}}, -9, {}, {}, {}, -9, {}},
         Channel_Case{"size query answering 0", {{channel_type_raw, 1}}, 0, {}, {}, {}, -1, {}},

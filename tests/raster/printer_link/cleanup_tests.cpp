@@ -36,9 +36,7 @@ struct Fault_Case {
     Step failing_step;
 };
 
-void PrintTo(const Fault_Case& c, std::ostream* os) {
-    *os << c.title;
-}
+void PrintTo(const Fault_Case& c, std::ostream* os) { *os << c.title; }
 
 class Failing_Step : public Link_Test, public ::testing::WithParamInterface<Fault_Case> {
 protected:
@@ -52,21 +50,38 @@ protected:
         install_printer(u"Plotter", fault == Fault::no_printer_of_the_driver ? u"Other Driver" : model_u16, usb_port,
                         data);
         switch (fault) {
-            case Fault::enumeration_fails: spoolctl::fail_call(spoolctl::Call::enum_printers, 1722); break;
-            case Fault::initialisation_fails: script.initialize_result = 3; break;
-            case Fault::channel_list_refused: script.list_query_result = -6; break;
-            case Fault::channel_list_empty: script.channels.clear(); break;
-            case Fault::open_fails: script.open_result = 0; break;
-            case Fault::short_send: script.send_result = 2; break;
-            case Fault::no_answer: script.receive_query_result = printer_sim::result_no_answer; break;
-            case Fault::snmp_agent_absent: script.channels = {{printer_sim::channel_type_snmp, 1}}; break;
-            case Fault::snmp_reply_without_identifier:
-                script.channels = {{printer_sim::channel_type_snmp, 1}};
-                m_agent = std::make_unique<printer_sim::Snmp_Responder>(std::vector<std::uint8_t>{0x41});
-                m_agent->set_raw_reply(printer_sim::snmp_get_response({0x01}, {0x2B, 0x06, 0x01}, {0x41}));
-                ASSERT_TRUE(printer_sim::set_snmp_target("127.0.0.1", m_agent->port()));
-                break;
-            default: break;
+        case Fault::enumeration_fails:
+            spoolctl::fail_call(spoolctl::Call::enum_printers, 1722);
+            break;
+        case Fault::initialisation_fails:
+            script.initialize_result = 3;
+            break;
+        case Fault::channel_list_refused:
+            script.list_query_result = -6;
+            break;
+        case Fault::channel_list_empty:
+            script.channels.clear();
+            break;
+        case Fault::open_fails:
+            script.open_result = 0;
+            break;
+        case Fault::short_send:
+            script.send_result = 2;
+            break;
+        case Fault::no_answer:
+            script.receive_query_result = printer_sim::result_no_answer;
+            break;
+        case Fault::snmp_agent_absent:
+            script.channels = {{printer_sim::channel_type_snmp, 1}};
+            break;
+        case Fault::snmp_reply_without_identifier:
+            script.channels = {{printer_sim::channel_type_snmp, 1}};
+            m_agent = std::make_unique<printer_sim::Snmp_Responder>(std::vector<std::uint8_t>{0x41});
+            m_agent->set_raw_reply(printer_sim::snmp_get_response({0x01}, {0x2B, 0x06, 0x01}, {0x41}));
+            ASSERT_TRUE(printer_sim::set_snmp_target("127.0.0.1", m_agent->port()));
+            break;
+        default:
+            break;
         }
     }
 

@@ -23,9 +23,7 @@ struct Selection_Case {
     const char* chosen;  // null: none
 };
 
-void PrintTo(const Selection_Case& c, std::ostream* os) {
-    *os << c.title;
-}
+void PrintTo(const Selection_Case& c, std::ostream* os) { *os << c.title; }
 
 class Printer_Selection : public Link_Test, public ::testing::WithParamInterface<Selection_Case> {};
 
@@ -64,10 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {u"Plotter B", model_u16, u"USB001"}},
                        "",
                        "Plotter A"},
-        Selection_Case{"port text inside the port name",
-                       {{u"Plotter A", model_u16, u"WSD-7f3a-1234-port"}},
-                       "1234",
-                       "Plotter A"},
+        Selection_Case{
+            "port text inside the port name", {{u"Plotter A", model_u16, u"WSD-7f3a-1234-port"}}, "1234", "Plotter A"},
         Selection_Case{"port compared with case", {{u"Plotter A", model_u16, u"usb001"}}, "USB001", nullptr},
         Selection_Case{"port text longer than the port name", {{u"Plotter A", model_u16, u"USB"}}, "USB001", nullptr},
         Selection_Case{"driver name compared byte for byte",
@@ -102,9 +98,7 @@ struct Name_Case {
     std::string written;  // the bytes before the terminator
 };
 
-void PrintTo(const Name_Case& c, std::ostream* os) {
-    *os << c.title;
-}
+void PrintTo(const Name_Case& c, std::ostream* os) { *os << c.title; }
 
 class Printer_Name_Conversion : public Link_Test, public ::testing::WithParamInterface<Name_Case> {};
 
@@ -128,15 +122,15 @@ TEST_P(Printer_Name_Conversion, WritesTheNameInTheAnsiCodePageWhenItFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Printer_Name_Conversion,
-    ::testing::Values(
-        Name_Case{"ascii", 1252, u"Large Format 42", 16, "Large Format 42"},
-        Name_Case{"western european in 1252", 1252, u"B\u00fcro-Plotter", 13, "B\xfcro-Plotter"},
-        Name_Case{"japanese in 932", 932, u"\u88fd\u56f3\u30d7\u30ea\u30f3\u30bf", 13,
-                  "\x90\xbb\x90\x7d\x83\x76\x83\x8a\x83\x93\x83\x5e"},
-        Name_Case{"characters outside the code page become the default character", 1252, u"\u7ed8\u56fe", 3, "??"},
-        Name_Case{"127 bytes fit", 1252, std::u16string(127, u'P'), 128, std::string(127, 'P')},
-        Name_Case{"128 bytes do not fit", 1252, std::u16string(128, u'P'), 0, ""},
-        Name_Case{"64 characters of two bytes do not fit", 932, std::u16string(64, u'\u56f3'), 0, ""}),
+    ::testing::Values(Name_Case{"ascii", 1252, u"Large Format 42", 16, "Large Format 42"},
+                      Name_Case{"western european in 1252", 1252, u"B\u00fcro-Plotter", 13, "B\xfcro-Plotter"},
+                      Name_Case{"japanese in 932", 932, u"\u88fd\u56f3\u30d7\u30ea\u30f3\u30bf", 13,
+                                "\x90\xbb\x90\x7d\x83\x76\x83\x8a\x83\x93\x83\x5e"},
+                      Name_Case{"characters outside the code page become the default character", 1252, u"\u7ed8\u56fe",
+                                3, "??"},
+                      Name_Case{"127 bytes fit", 1252, std::u16string(127, u'P'), 128, std::string(127, 'P')},
+                      Name_Case{"128 bytes do not fit", 1252, std::u16string(128, u'P'), 0, ""},
+                      Name_Case{"64 characters of two bytes do not fit", 932, std::u16string(64, u'\u56f3'), 0, ""}),
     [](const auto& info) { return case_name(info.param.title); });
 
 }  // namespace

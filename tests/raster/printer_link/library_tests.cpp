@@ -17,9 +17,7 @@ struct Path_Case {
     std::u16string expected;
 };
 
-void PrintTo(const Path_Case& c, std::ostream* os) {
-    *os << c.title;
-}
+void PrintTo(const Path_Case& c, std::ostream* os) { *os << c.title; }
 
 class Library_Path : public Link_Test, public ::testing::WithParamInterface<Path_Case> {};
 
@@ -43,21 +41,20 @@ TEST_P(Library_Path, IsTheDriverFilesFolderFollowedByTheNameInTheDataFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Library_Path,
-    ::testing::Values(
-        Path_Case{"driver folder and value", u"C:\\Drivers\\x64\\3\\VNDRV.DLL",
-                  "[PrinterDriverData]\n{key}=VZ.DLL\n", u"C:\\Drivers\\x64\\3\\VZ.DLL"},
-        Path_Case{"key absent", u"C:\\Drivers\\VNDRV.DLL", "[PrinterDriverData]\nOther=VZ.DLL\n", u""},
-        Path_Case{"only the other width's key", u"C:\\Drivers\\VNDRV.DLL", "[PrinterDriverData]\n{other}=VZ.DLL\n",
-                  u""},
-        Path_Case{"key in another section", u"C:\\Drivers\\VNDRV.DLL", "[Settings]\n{key}=VZ.DLL\n", u""},
-        Path_Case{"empty value", u"C:\\Drivers\\VNDRV.DLL", "[PrinterDriverData]\n{key}=\n", u""},
-        Path_Case{"driver path without backslash kept whole", u"VNDRV.DLL", "[PrinterDriverData]\n{key}=VZ.DLL\n",
-                  u"VNDRV.DLLVZ.DLL"},
-        Path_Case{"backslash only at the first character", u"\\VNDRV.DLL", "[PrinterDriverData]\n{key}=VZ.DLL\n",
-                  u"\\VNDRV.DLLVZ.DLL"},
-        Path_Case{"value cut to 127 characters", u"C:\\D\\VNDRV.DLL",
-                  "[PrinterDriverData]\n{key}=" + std::string(140, 'L') + "\n",
-                  u"C:\\D\\" + std::u16string(127, u'L')}),
+    ::testing::Values(Path_Case{"driver folder and value", u"C:\\Drivers\\x64\\3\\VNDRV.DLL",
+                                "[PrinterDriverData]\n{key}=VZ.DLL\n", u"C:\\Drivers\\x64\\3\\VZ.DLL"},
+                      Path_Case{"key absent", u"C:\\Drivers\\VNDRV.DLL", "[PrinterDriverData]\nOther=VZ.DLL\n", u""},
+                      Path_Case{"only the other width's key", u"C:\\Drivers\\VNDRV.DLL",
+                                "[PrinterDriverData]\n{other}=VZ.DLL\n", u""},
+                      Path_Case{"key in another section", u"C:\\Drivers\\VNDRV.DLL", "[Settings]\n{key}=VZ.DLL\n", u""},
+                      Path_Case{"empty value", u"C:\\Drivers\\VNDRV.DLL", "[PrinterDriverData]\n{key}=\n", u""},
+                      Path_Case{"driver path without backslash kept whole", u"VNDRV.DLL",
+                                "[PrinterDriverData]\n{key}=VZ.DLL\n", u"VNDRV.DLLVZ.DLL"},
+                      Path_Case{"backslash only at the first character", u"\\VNDRV.DLL",
+                                "[PrinterDriverData]\n{key}=VZ.DLL\n", u"\\VNDRV.DLLVZ.DLL"},
+                      Path_Case{"value cut to 127 characters", u"C:\\D\\VNDRV.DLL",
+                                "[PrinterDriverData]\n{key}=" + std::string(140, 'L') + "\n",
+                                u"C:\\D\\" + std::u16string(127, u'L')}),
     [](const auto& info) { return case_name(info.param.title); });
 
 TEST_F(Link_Test, NoPathWhenThePrinterCannotBeOpenedOrDescribed) {
@@ -94,8 +91,8 @@ TEST_F(Link_Test, LoadsTheLibraryOfThisWidthAndResolvesEveryEntryPoint) {
 }
 
 TEST_F(Link_Test, TheStagedDriverDataFileNamesTheLibraryOfThisWidth) {
-    spoolctl::add_printer({u"Plotter", model_u16, usb_port, driver_folder() + u"\\VNDRV.DLL",
-                           driver_folder() + u"\\VNRMK42.INI"});
+    spoolctl::add_printer(
+        {u"Plotter", model_u16, usb_port, driver_folder() + u"\\VNDRV.DLL", driver_folder() + u"\\VNRMK42.INI"});
     Printer_Link link;
     EXPECT_EQ(link.load_library("Plotter"), 0);
     link.unload_library();

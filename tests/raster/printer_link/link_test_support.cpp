@@ -12,9 +12,7 @@ namespace link_test {
 
 namespace {
 
-std::filesystem::path library_path() {
-    return std::filesystem::path(COMM_LIBRARY_PATH);
-}
+std::filesystem::path library_path() { return std::filesystem::path(COMM_LIBRARY_PATH); }
 
 }  // namespace
 
@@ -27,9 +25,7 @@ std::u16string library_file(const std::string& missing_entry_point) {
     return winctl::u16(name);
 }
 
-std::u16string driver_folder() {
-    return winctl::to_windows_path(library_path().parent_path().string());
-}
+std::u16string driver_folder() { return winctl::to_windows_path(library_path().parent_path().string()); }
 
 void Link_Test::SetUp() {
     winctl::reset();
@@ -58,8 +54,8 @@ void Link_Test::install_printer(const std::u16string& name, const std::u16string
     std::string text = "; printer driver data\r\n[PrinterDriverData]\r\nDefaultPaper=A1\r\n";
     if (data.library) text += std::string(this_width_key) + "=" + winctl::u8(*data.library) + "\r\n";
     text += std::string(other_width_key) + "=" + winctl::u8(data.other_width_library) + "\r\n";
-    spoolctl::add_printer(spoolctl::Printer{name, driver_name, port, driver_folder() + u"\\VNDRV.DLL",
-                                            write_data_file(text)});
+    spoolctl::add_printer(
+        spoolctl::Printer{name, driver_name, port, driver_folder() + u"\\VNDRV.DLL", write_data_file(text)});
 }
 
 void Link_Test::expect_nothing_left_open() {
@@ -98,9 +94,7 @@ Exchange run_status_exchange(const char* model_name, const char* port_text) {
     return outcome;
 }
 
-std::vector<std::uint8_t> bytes_of(const std::string& text) {
-    return {text.begin(), text.end()};
-}
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string case_name(const char* title) {
     std::string name;

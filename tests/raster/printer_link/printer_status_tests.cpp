@@ -1,8 +1,6 @@
 // The printer status query: which printer is asked, which answers are kept,
 // and that the communication library is gone again after every query.
-#include "printer_link/printer_link.h"
 #include <printer_sim.h>
-#include "raster.h"
 #include <snmp_responder.h>
 #include <spooler_control.h>
 #include <win_control.h>
@@ -18,6 +16,8 @@
 #include <vector>
 
 #include "driver_test_environment.h"
+#include "printer_link/printer_link.h"
+#include "raster.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // most the reply buffer's room.
 #include <algorithm>
 #include <numeric>
-
 #include <ostream>
 
 #include "link_test_support.h"
@@ -61,9 +60,7 @@ struct Raw_Case {
     std::vector<std::int32_t> rooms;
 };
 
-void PrintTo(const Raw_Case& c, std::ostream* os) {
-    *os << c.title;
-}
+void PrintTo(const Raw_Case& c, std::ostream* os) { *os << c.title; }
 
 class Raw_Exchange_Cases : public Raw_Exchange, public ::testing::WithParamInterface<Raw_Case> {};
 
@@ -79,8 +76,8 @@ TEST_P(Raw_Exchange_Cases, ReceivesAtMostTheReplyBuffer) {
 
     const auto& seen = printer_sim::records();
     ASSERT_EQ(seen.sent.size(), 1u);
-    EXPECT_EQ(seen.sent[0], std::vector<std::uint8_t>(printer_sim::status_request.begin(),
-                                                      printer_sim::status_request.end()));
+    EXPECT_EQ(seen.sent[0],
+              std::vector<std::uint8_t>(printer_sim::status_request.begin(), printer_sim::status_request.end()));
     EXPECT_EQ(seen.receive_timeouts, c.timeouts);
     EXPECT_EQ(seen.receive_rooms, c.rooms);
 
@@ -96,12 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Raw_Exchange_Cases,
     ::testing::Values(
         Raw_Case{"the printer's status answer", {}, {}, {}, {}, 22, 22, {5000, 10000}, {22}},
-        Raw_Case{"answer larger than the buffer is cut to it", counting_bytes(1000), {}, {}, {}, reply_room, 256,
-                 {5000, 10000}, {reply_room}},
-        Raw_Case{"size reported beyond the answer", counting_bytes(20), {}, {}, 1000, 20, 20, {5000, 10000},
+        Raw_Case{"answer larger than the buffer is cut to it",
+                 counting_bytes(1000),
+                 {},
+                 {},
+                 {},
+                 reply_room,
+                 256,
+                 {5000, 10000},
                  {reply_room}},
-        Raw_Case{"short send", {}, 3, {}, {}, -1, 0, {}, {}},
-        Raw_Case{"send error", {}, -7, {}, {}, -7, 0, {}, {}},
+        Raw_Case{
+            "size reported beyond the answer", counting_bytes(20), {}, {}, 1000, 20, 20, {5000, 10000}, {reply_room}},
+        Raw_Case{"short send", {}, 3, {}, {}, -1, 0, {}, {}}, Raw_Case{"send error", {}, -7, {}, {}, -7, 0, {}, {}},
         Raw_Case{"no answer within the time-out", {}, {}, printer_sim::result_no_answer, {}, -2, 0, {5000}, {}},
         Raw_Case{"size query answering a count: nothing received", {}, {}, 5, {}, 0, 0, {5000}, {}},
         Raw_Case{"answer of size 0", {}, {}, printer_sim::result_size_set, 0, -1, 0, {5000}, {}}),

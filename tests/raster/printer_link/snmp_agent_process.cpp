@@ -110,9 +110,7 @@ Snmp_Agent_Process::~Snmp_Agent_Process() {
     if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
 }
 
-std::string Snmp_Agent_Process::log() const {
-    return read_file(m_folder / "snmpd.log");
-}
+std::string Snmp_Agent_Process::log() const { return read_file(m_folder / "snmpd.log"); }
 
 bool Snmp_Agent_Process::start(const std::string& program) {
     m_port = free_loopback_port();
@@ -121,8 +119,8 @@ bool Snmp_Agent_Process::start(const std::string& program) {
     const std::string config = (m_folder / "snmpd.conf").string();
     const std::string endpoint = "udp:127.0.0.1:" + std::to_string(m_port);
     std::vector<std::string> arguments = {program, "-f", "-C", "-c", config, "-Lo", "-I", "-smux", endpoint};
-    std::vector<std::string> environment = {"SNMP_PERSISTENT_DIR=" + (m_folder / "persistent").string(), "MIBS=",
-                                            "MIBDIRS=" + (m_folder / "mibs").string()};
+    std::vector<std::string> environment = {"SNMP_PERSISTENT_DIR=" + (m_folder / "persistent").string(),
+                                            "MIBS=", "MIBDIRS=" + (m_folder / "mibs").string()};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         if (variable.rfind("SNMP", 0) != 0 && variable.rfind("MIB", 0) != 0) environment.push_back(variable);

@@ -84,8 +84,8 @@ TEST_F(Snmp_Exchange, AReplyLongerThanTheReceiveBufferIsCutThere) {
 
 TEST_F(Snmp_Exchange, AReplyForAnotherIdentifierGivesNoAnswer) {
     printer_sim::Snmp_Responder agent({0x41});
-    agent.set_raw_reply(printer_sim::snmp_get_response({0x01}, {0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x05, 0x00},
-                                                       {0x41, 0x42}));
+    agent.set_raw_reply(
+        printer_sim::snmp_get_response({0x01}, {0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x05, 0x00}, {0x41, 0x42}));
     ASSERT_TRUE(printer_sim::set_snmp_target("127.0.0.1", agent.port()));
     EXPECT_EQ(send_status_request(), 0);
     EXPECT_TRUE(std::all_of(m_reply.begin(), m_reply.begin() + reply_room, [](std::uint8_t b) { return b == 0; }));

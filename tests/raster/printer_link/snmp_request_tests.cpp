@@ -27,9 +27,9 @@ TEST(Snmp_Request, A6ByteCommandGivesThe53ByteGetRequest) {
     std::vector<std::uint8_t> buffer(256, 0xEE);
     ASSERT_EQ(link.build_snmp_request(status_command.data(), 6, buffer.data(), 256), 53);
 
-    std::vector<std::uint8_t> expected = {0x30, 51, 0x02, 0x01, 0x00, 0x04, 0x06, 'g', 'a', 'n', 't', 'r', 'y',
-                                          0xA0, 38, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00,
-                                          0x30, 27, 0x30, 25, 0x06, 21};
+    std::vector<std::uint8_t> expected = {0x30, 51,   0x02, 0x01, 0x00, 0x04, 0x06, 'g',  'a',  'n',
+                                          't',  'r',  'y',  0xA0, 38,   0x02, 0x01, 0x01, 0x02, 0x01,
+                                          0x00, 0x02, 0x01, 0x00, 0x30, 27,   0x30, 25,   0x06, 21};
     const auto oid = status_oid_with(status_command);
     expected.insert(expected.end(), oid.begin(), oid.end());
     expected.insert(expected.end(), {0x05, 0x00});
@@ -46,9 +46,7 @@ struct Build_Case {
     bool written;
 };
 
-void PrintTo(const Build_Case& c, std::ostream* os) {
-    *os << c.title;
-}
+void PrintTo(const Build_Case& c, std::ostream* os) { *os << c.title; }
 
 class Snmp_Request_Sizes : public ::testing::TestWithParam<Build_Case> {};
 
@@ -140,9 +138,7 @@ struct Reply_Case {
     std::vector<std::uint8_t> value;
 };
 
-void PrintTo(const Reply_Case& c, std::ostream* os) {
-    *os << c.title;
-}
+void PrintTo(const Reply_Case& c, std::ostream* os) { *os << c.title; }
 
 class Snmp_Reply_Cases : public Snmp_Reply, public ::testing::WithParamInterface<Reply_Case> {};
 
@@ -161,10 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         Reply_Case{"all zero: none left out", reply_with({0x00, 0x00, 0x00}), 3, {0x00, 0x00, 0x00}},
         Reply_Case{"empty value", reply_with({}), 0, {}},
         Reply_Case{"NULL value of an error reply", reply_ending({0x05, 0x00}), 0, {}},
-        Reply_Case{"identifier missing",
-                   printer_sim::snmp_get_response({0x01}, status_oid_with({0x68, 0x64, 0x02, 0x00, 0x01, 0x00}),
-                                                  {0x41}),
-                   0, {}},
+        Reply_Case{
+            "identifier missing",
+            printer_sim::snmp_get_response({0x01}, status_oid_with({0x68, 0x64, 0x02, 0x00, 0x01, 0x00}), {0x41}),
+            0,
+            {}},
         Reply_Case{"cut right after the identifier", reply_ending({}), 0, {}},
         Reply_Case{"cut after the type byte", reply_ending({0x04}), 0, {}},
         Reply_Case{"value running past the received bytes", reply_ending(joined({0x04, 100}, filled(10))), 10,

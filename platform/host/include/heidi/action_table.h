@@ -25,15 +25,14 @@ using HT_Draw_DC_Image_Action = void (*)(HT_Renderer_Data* renderer, const HT_Re
 using HT_Draw_DCI_Image_Action = void (*)(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
                                           const HT_DCI_Point* point, const HT_Shared_Image* image);
 using HT_Draw_RGB32_Image_Action = void (*)(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
-                                            const HT_DCI_Point* p1, const HT_DCI_Point* p2,
-                                            std::int32_t row_bytes, const std::uint32_t* pixels);
+                                            const HT_DCI_Point* p1, const HT_DCI_Point* p2, std::int32_t row_bytes,
+                                            const std::uint32_t* pixels);
 using HT_Draw_Index8_Image_Action = void (*)(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
-                                             const HT_DCI_Point* p1, const HT_DCI_Point* p2,
-                                             std::int32_t row_bytes, const std::uint8_t* pixels);
+                                             const HT_DCI_Point* p1, const HT_DCI_Point* p2, std::int32_t row_bytes,
+                                             const std::uint8_t* pixels);
 using HT_Draw_Bitonal_Image_Action = void (*)(HT_Renderer_Data* renderer, const HT_Rendition* rendition,
-                                              const HT_DCI_Point* p1, const HT_DCI_Point* p2,
-                                              std::int32_t row_bytes, const std::uint8_t* pixels,
-                                              HT_Bitonal_Format format);
+                                              const HT_DCI_Point* p1, const HT_DCI_Point* p2, std::int32_t row_bytes,
+                                              const std::uint8_t* pixels, HT_Bitonal_Format format);
 using HT_Clear_Action = void (*)(HT_Renderer_Data* renderer);
 
 template <class Routine>

@@ -60,8 +60,7 @@ private:
 class HT_EXPORT HT_Error : public HT_Exception {
 public:
     static constexpr std::int32_t severity = 2;
-    HT_Error(HMODULE module, std::int32_t message_number, const WCHAR* where, const WCHAR* what,
-             const WCHAR* revision);
+    HT_Error(HMODULE module, std::int32_t message_number, const WCHAR* where, const WCHAR* what, const WCHAR* revision);
     HT_Error(const HT_Error& other);
     ~HT_Error() override;
 };

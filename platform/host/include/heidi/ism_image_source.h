@@ -24,17 +24,17 @@ struct Ism_Image_Source {
     std::int32_t y1;
     Ism_Fetch_Routine fetch;
     Ism_Release_Routine release;
-    std::uintptr_t request_value;           // passed on in every request
-    std::int32_t request_code;              // low 16 bits passed on in every request
+    std::uintptr_t request_value;                   // passed on in every request
+    std::int32_t request_code;                      // low 16 bits passed on in every request
     alignas(void*) std::uint8_t request_block[72];  // passed on unchanged in every request
-    std::int32_t foreground[3];             // red, green, blue in the low bytes
+    std::int32_t foreground[3];                     // red, green, blue in the low bytes
     std::int32_t reserved_colors[2];
-    std::uint8_t transparent;               // 1: the image is drawn transparently
+    std::uint8_t transparent;  // 1: the image is drawn transparently
     void* reserved_link;
-    void* user_data;                        // for both routines
-    void* context;                          // the fetch routine may set it
+    void* user_data;  // for both routines
+    void* context;    // the fetch routine may set it
     std::int32_t reserved_tail;
-    std::uint8_t busy;                      // 1 while a fetch is under way
+    std::uint8_t busy;  // 1 while a fetch is under way
 };
 
 // Bytes the 64-bit and the 32-bit records leave zero between the first flag

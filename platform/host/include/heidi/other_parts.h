@@ -6,16 +6,16 @@
 #include "host_export.h"
 #include "object.h"
 
-#define HT_DECLARE_PLOTTER_PART(Class)                 \
-    class HT_EXPORT Class : public HT_Counted {        \
-    public:                                            \
-        Class();                                       \
-        Class(const Class& other);                     \
-        Class& operator=(const Class& other);          \
-        ~Class() override;                             \
-                                                       \
-    private:                                           \
-        HT_Live_Count m_live_count{#Class};            \
+#define HT_DECLARE_PLOTTER_PART(Class)          \
+    class HT_EXPORT Class : public HT_Counted { \
+    public:                                     \
+        Class();                                \
+        Class(const Class& other);              \
+        Class& operator=(const Class& other);   \
+        ~Class() override;                      \
+                                                \
+    private:                                    \
+        HT_Live_Count m_live_count{#Class};     \
     }
 
 HT_DECLARE_PLOTTER_PART(HT_Pen_Capabilities);

@@ -34,11 +34,11 @@ private:
 
 class HT_EXPORT PM_Object {
 public:
-    static constexpr std::int32_t file_type_text = 5;     // the line-based property file
+    static constexpr std::int32_t file_type_text = 5;  // the line-based property file
     static constexpr std::int32_t iterate_child_nodes = 1;
     static constexpr std::int32_t node_type_plain = 1;
-    static constexpr std::int32_t node_type_link = 3;     // a node that refers to another
-    static constexpr std::int32_t whole_value = -1;       // index: the property's whole value
+    static constexpr std::int32_t node_type_link = 3;  // a node that refers to another
+    static constexpr std::int32_t whole_value = -1;    // index: the property's whole value
 
     explicit PM_Object(HT_Smart_Pointer<HT_Error_Handler> error_handler);
     PM_Object(const PM_Object&) = delete;

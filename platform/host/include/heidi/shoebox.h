@@ -14,7 +14,7 @@
 // Progress of the current plot.
 class HT_EXPORT HT_Plot_Progress {
 public:
-    static constexpr std::int32_t query_cancelled = 0;     // answers non-zero when the user cancelled
+    static constexpr std::int32_t query_cancelled = 0;      // answers non-zero when the user cancelled
     static constexpr std::int32_t query_output_failed = 2;  // tells the host that output failed
 
     HT_Plot_Progress();

@@ -19,8 +19,8 @@ HT_EXPORT void HD_Standard_Draw_DCI_Polytriangle(HT_Renderer_Data* renderer, con
 // A filled polygon of count points; mode, edge width and the two flags select
 // how the host fills it.
 HT_EXPORT void HD_Fill_2DI_Polygon(HT_Renderer_Data* renderer, const HT_Rendition* rendition, std::int32_t count,
-                                   const HT_DCI_Point* points, std::int32_t mode, std::int32_t width,
-                                   bool outline, bool smooth);
+                                   const HT_DCI_Point* points, std::int32_t mode, std::int32_t width, bool outline,
+                                   bool smooth);
 
 // An image whose top-left corner lies at point.
 HT_EXPORT void HD_Standard_Draw_DCI_Image(HT_Renderer_Data* renderer, const HT_Rendition* rendition,

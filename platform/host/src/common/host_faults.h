@@ -2,9 +2,9 @@
 // fail (see hostctl::fail).
 #pragma once
 
-#include <string_view>
-
 #include <heidi/host_export.h>
+
+#include <string_view>
 
 namespace hostctl::detail {
 

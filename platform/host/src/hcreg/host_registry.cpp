@@ -1,10 +1,9 @@
 // The host's language and HTML help.
 #include <heidi/host_registry.h>
+#include <host_control.h>
 
 #include <mutex>
 #include <string>
-
-#include <host_control.h>
 
 namespace {
 
@@ -19,9 +18,7 @@ Registry_State& registry_state() {
     return *state;
 }
 
-std::u16string text_of(const WCHAR* text) {
-    return text == nullptr ? std::u16string() : std::u16string(text);
-}
+std::u16string text_of(const WCHAR* text) { return text == nullptr ? std::u16string() : std::u16string(text); }
 
 }  // namespace
 

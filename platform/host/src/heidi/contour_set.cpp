@@ -1,11 +1,10 @@
 // Clip regions and their clip test.
 #include <heidi/contour_set.h>
+#include <host_control.h>
 
 #include <map>
 #include <mutex>
 #include <utility>
-
-#include <host_control.h>
 
 #include "graphics_state.h"
 

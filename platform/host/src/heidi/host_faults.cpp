@@ -1,12 +1,12 @@
 // The fault table: operations armed to fail on every call or on one call.
 #include "../common/host_faults.h"
 
+#include <host_control.h>
+
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
-
-#include <host_control.h>
 
 namespace {
 

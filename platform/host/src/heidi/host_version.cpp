@@ -8,13 +8,9 @@
 
 namespace hostctl {
 
-std::int32_t host_version() {
-    return HOST_VERSION;
-}
+std::int32_t host_version() { return HOST_VERSION; }
 
 // Host 15 marks strip-fed images with format 9, host 14 with format 8.
-std::int32_t ism_image_format() {
-    return HOST_VERSION >= 15 ? 9 : 8;
-}
+std::int32_t ism_image_format() { return HOST_VERSION >= 15 ? 9 : 8; }
 
 }  // namespace hostctl

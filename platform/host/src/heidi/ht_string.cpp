@@ -36,17 +36,11 @@ HT_String& HT_String::operator=(const WCHAR* text) {
 
 HT_String::~HT_String() = default;
 
-const WCHAR* HT_String::c_str() const noexcept {
-    return m_text.c_str();
-}
+const WCHAR* HT_String::c_str() const noexcept { return m_text.c_str(); }
 
-std::size_t HT_String::length() const noexcept {
-    return m_text.size();
-}
+std::size_t HT_String::length() const noexcept { return m_text.size(); }
 
-bool HT_String::empty() const noexcept {
-    return m_text.empty();
-}
+bool HT_String::empty() const noexcept { return m_text.empty(); }
 
 HT_String& HT_String::operator+=(const HT_String& other) {
     m_text += other.m_text;

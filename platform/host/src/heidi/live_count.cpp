@@ -1,12 +1,11 @@
 // Counts of live objects per host class.
 #include <heidi/live_count.h>
+#include <host_control.h>
 
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
-
-#include <host_control.h>
 
 namespace {
 
@@ -35,17 +34,13 @@ void count(const char* class_name, std::int32_t delta) {
 
 }  // namespace
 
-HT_Live_Count::HT_Live_Count(const char* class_name) noexcept : m_class_name(class_name) {
-    count(m_class_name, 1);
-}
+HT_Live_Count::HT_Live_Count(const char* class_name) noexcept : m_class_name(class_name) { count(m_class_name, 1); }
 
 HT_Live_Count::HT_Live_Count(const HT_Live_Count& other) noexcept : m_class_name(other.m_class_name) {
     count(m_class_name, 1);
 }
 
-HT_Live_Count::~HT_Live_Count() {
-    count(m_class_name, -1);
-}
+HT_Live_Count::~HT_Live_Count() { count(m_class_name, -1); }
 
 namespace hostctl {
 
@@ -56,8 +51,6 @@ std::int32_t live_objects(std::string_view class_name) {
     return found == counts.counts.end() ? 0 : found->second;
 }
 
-std::int32_t live_objects_total() {
-    return live_objects("HT_Object");
-}
+std::int32_t live_objects_total() { return live_objects("HT_Object"); }
 
 }  // namespace hostctl

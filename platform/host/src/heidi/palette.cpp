@@ -3,9 +3,7 @@
 
 #include "../common/host_faults.h"
 
-HT_Palette::HT_Palette() : m_entries(std::make_shared<Entries>()) {
-    m_entries->fill(0);
-}
+HT_Palette::HT_Palette() : m_entries(std::make_shared<Entries>()) { m_entries->fill(0); }
 
 HT_Palette::HT_Palette(const HT_Palette& other) = default;
 HT_Palette& HT_Palette::operator=(const HT_Palette& other) = default;

@@ -1,11 +1,10 @@
 // The process-wide pool of reference counts behind HT_Smart_Pointer.
 #include <heidi/smart_pointer.h>
+#include <host_control.h>
 
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
-
-#include <host_control.h>
 
 #include "graphics_state.h"
 

@@ -5,14 +5,11 @@
 
 namespace {
 
-HT_Custom_Data* copy_of(const HT_Custom_Data* data) {
-    return data == nullptr ? nullptr : data->clone();
-}
+HT_Custom_Data* copy_of(const HT_Custom_Data* data) { return data == nullptr ? nullptr : data->clone(); }
 
 }  // namespace
 
-HT_Custom_Item::HT_Custom_Item(const WCHAR* name, const HT_Custom_Data* data)
-    : m_name(name), m_data(copy_of(data)) {}
+HT_Custom_Item::HT_Custom_Item(const WCHAR* name, const HT_Custom_Data* data) : m_name(name), m_data(copy_of(data)) {}
 
 HT_Custom_Item::HT_Custom_Item(const HT_Custom_Item& other)
     : HT_Counted(other), m_name(other.m_name), m_data(copy_of(other.m_data.get())), m_live_count(other.m_live_count) {}

@@ -1,10 +1,10 @@
 // Builds host plotter definitions with every part, as the host hands them to a
 // device.
+#include <host_control.h>
+
 #include <optional>
 #include <set>
 #include <string>
-
-#include <host_control.h>
 
 #include "plotter_state.h"
 
@@ -192,8 +192,7 @@ Definition_Builder& Definition_Builder::custom_boolean(std::u16string_view key, 
     return *this;
 }
 
-Definition_Builder& Definition_Builder::custom_long(std::u16string_view key, std::int32_t value,
-                                                    Custom_Place place) {
+Definition_Builder& Definition_Builder::custom_long(std::u16string_view key, std::int32_t value, Custom_Place place) {
     m_state->custom_items.push_back({std::u16string(key), HT_Custom_Data_Long, value, u"", place});
     return *this;
 }
@@ -256,7 +255,7 @@ HT_Std_Plotter_Definition* Definition_Builder::build() const {
             }
             if (state.default_description) {
                 media.set_default_media_description(state.default_description->name.c_str(),
-                                                     state.default_description->kind);
+                                                    state.default_description->kind);
             }
             capabilities->set_media_capabilities(&media);
         }
@@ -317,8 +316,7 @@ HT_Std_Plotter_Definition* Definition_Builder::build() const {
             rcm.select(state.selected_entry, state.selected_resolution);
             const std::optional<Setting_Spec> setting = state.setting();
             if (setting && state.has("current_setting")) {
-                const HT_ResColorMem_Setting current(setting->color_system, setting->color_value,
-                                                     setting->resolution);
+                const HT_ResColorMem_Setting current(setting->color_system, setting->color_value, setting->resolution);
                 rcm.set_current_setting(&current);
             }
             configuration->set_res_color_mem_configuration(&rcm);

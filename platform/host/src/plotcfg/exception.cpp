@@ -22,8 +22,8 @@ HT_Error::HT_Error(HMODULE module, std::int32_t message_number, const WCHAR* whe
 HT_Error::HT_Error(const HT_Error& other) = default;
 HT_Error::~HT_Error() = default;
 
-HT_Severe_Error::HT_Severe_Error(HMODULE module, std::int32_t message_number, const WCHAR* where,
-                                 const WCHAR* what, const WCHAR* revision)
+HT_Severe_Error::HT_Severe_Error(HMODULE module, std::int32_t message_number, const WCHAR* where, const WCHAR* what,
+                                 const WCHAR* revision)
     : HT_Exception(module, message_number, where, what, revision, severity) {}
 
 HT_Severe_Error::HT_Severe_Error(const HT_Severe_Error& other) = default;

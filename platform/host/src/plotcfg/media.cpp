@@ -40,13 +40,9 @@ HT_Media_Description_List& HT_Media_Description_List::operator=(const HT_Media_D
 
 HT_Media_Description_List::~HT_Media_Description_List() = default;
 
-void HT_Media_Description_List::add(HT_Media_Description* description) {
-    m_entries.emplace_back(description);
-}
+void HT_Media_Description_List::add(HT_Media_Description* description) { m_entries.emplace_back(description); }
 
-void HT_Media_Description_List::set_default(HT_Media_Description* description) {
-    m_default = description;
-}
+void HT_Media_Description_List::set_default(HT_Media_Description* description) { m_default = description; }
 
 HT_Media_Capabilities::HT_Media_Capabilities() = default;
 
@@ -90,8 +86,7 @@ void HT_Media_Capabilities::set_default_media_description(const WCHAR* name, std
     m_descriptions.set_default(name == nullptr ? nullptr : new HT_Media_Description(name, kind));
 }
 
-HT_Printable_Area::HT_Printable_Area(float x0_, float x1_, float y0_, float y1_)
-    : x0(x0_), x1(x1_), y0(y0_), y1(y1_) {}
+HT_Printable_Area::HT_Printable_Area(float x0_, float x1_, float y0_, float y1_) : x0(x0_), x1(x1_), y0(y0_), y1(y1_) {}
 HT_Printable_Area::HT_Printable_Area(const HT_Printable_Area& other) = default;
 HT_Printable_Area::~HT_Printable_Area() = default;
 
@@ -112,9 +107,7 @@ HT_Smart_Pointer<HT_Roll_Settings> HT_Media_Configuration::get_roll_settings() c
     return new HT_Roll_Settings(m_roll);
 }
 
-void HT_Media_Configuration::set_media_name(const WCHAR* name) {
-    m_media_name = name;
-}
+void HT_Media_Configuration::set_media_name(const WCHAR* name) { m_media_name = name; }
 
 void HT_Media_Configuration::set_printable_area(float x0, float x1, float y0, float y1) {
     m_area[0] = x0;
@@ -123,14 +116,8 @@ void HT_Media_Configuration::set_printable_area(float x0, float x1, float y0, fl
     m_area[3] = y1;
 }
 
-void HT_Media_Configuration::set_paper_source(const WCHAR* key) {
-    m_paper_source = key;
-}
+void HT_Media_Configuration::set_paper_source(const WCHAR* key) { m_paper_source = key; }
 
-void HT_Media_Configuration::set_copies(std::int32_t copies) {
-    m_copies = copies;
-}
+void HT_Media_Configuration::set_copies(std::int32_t copies) { m_copies = copies; }
 
-void HT_Media_Configuration::set_roll(bool roll) {
-    m_roll = roll;
-}
+void HT_Media_Configuration::set_roll(bool roll) { m_roll = roll; }

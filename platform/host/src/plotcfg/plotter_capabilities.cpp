@@ -32,12 +32,8 @@ HT_Std_Plotter_Capabilities::HT_Std_Plotter_Capabilities(const HT_Std_Plotter_Ca
 
 HT_Std_Plotter_Capabilities::~HT_Std_Plotter_Capabilities() = default;
 
-HT_Smart_Pointer<HT_Media_Capabilities> HT_Std_Plotter_Capabilities::get_media_capabilities() const {
-    return m_media;
-}
-HT_Smart_Pointer<HT_Plotter_IO_Capabilities> HT_Std_Plotter_Capabilities::get_io_capabilities() const {
-    return m_io;
-}
+HT_Smart_Pointer<HT_Media_Capabilities> HT_Std_Plotter_Capabilities::get_media_capabilities() const { return m_media; }
+HT_Smart_Pointer<HT_Plotter_IO_Capabilities> HT_Std_Plotter_Capabilities::get_io_capabilities() const { return m_io; }
 HT_Smart_Pointer<HT_Pen_Capabilities> HT_Std_Plotter_Capabilities::get_phys_pen_capabilities() const {
     return m_phys_pen;
 }
@@ -47,8 +43,7 @@ HT_Smart_Pointer<HT_Raster_Capabilities> HT_Std_Plotter_Capabilities::get_raster
 HT_Smart_Pointer<HT_Linetype_Capabilities> HT_Std_Plotter_Capabilities::get_linetype_capabilities() const {
     return m_linetype;
 }
-HT_Smart_Pointer<HT_ResColorMem_Capabilities> HT_Std_Plotter_Capabilities::get_res_color_mem_capabilities()
-    const {
+HT_Smart_Pointer<HT_ResColorMem_Capabilities> HT_Std_Plotter_Capabilities::get_res_color_mem_capabilities() const {
     return m_res_color_mem;
 }
 HT_Smart_Pointer<HT_InitTerm_Capabilities> HT_Std_Plotter_Capabilities::get_init_term_capabilities() const {

@@ -27,13 +27,9 @@ HT_Meta_Capabilities* HT_Std_Plotter_Class_Factory::HD_Create_Meta_Capabilities(
     return create<HT_Meta_Capabilities>("HD_Create_Meta_Capabilities");
 }
 
-HT_Family* HT_Std_Plotter_Class_Factory::HD_Create_Family() const {
-    return create<HT_Family>("HD_Create_Family");
-}
+HT_Family* HT_Std_Plotter_Class_Factory::HD_Create_Family() const { return create<HT_Family>("HD_Create_Family"); }
 
-HT_Model* HT_Std_Plotter_Class_Factory::HD_Create_Model() const {
-    return create<HT_Model>("HD_Create_Model");
-}
+HT_Model* HT_Std_Plotter_Class_Factory::HD_Create_Model() const { return create<HT_Model>("HD_Create_Model"); }
 
 HT_Plotter_Capabilities* HT_Std_Plotter_Class_Factory::HD_Create_Plotter_Capabilities(const WCHAR*, const WCHAR*,
                                                                                       const WCHAR*) const {
@@ -109,9 +105,7 @@ HT_Plotter_Definition* HT_Std_Plotter_Class_Factory::HD_Create_Plotter_Definitio
     return new HT_Std_Plotter_Definition(error_handler);
 }
 
-HT_Shoebox* HT_Std_Plotter_Class_Factory::HD_Create_Shoebox() const {
-    return create<HT_Shoebox>("HD_Create_Shoebox");
-}
+HT_Shoebox* HT_Std_Plotter_Class_Factory::HD_Create_Shoebox() const { return create<HT_Shoebox>("HD_Create_Shoebox"); }
 
 HT_AutoCAD_Shoebox* HT_Std_Plotter_Class_Factory::HD_Create_AutoCAD_Shoebox() const {
     return create<HT_AutoCAD_Shoebox>("HD_Create_AutoCAD_Shoebox");

@@ -39,8 +39,7 @@ HT_Smart_Pointer<HT_Plotter_IO_Configuration> HT_Std_Plotter_Configuration::get_
 HT_Smart_Pointer<HT_Pen_Configuration> HT_Std_Plotter_Configuration::get_phys_pen_configuration() const {
     return m_phys_pen;
 }
-HT_Smart_Pointer<HT_ResColorMem_Configuration> HT_Std_Plotter_Configuration::get_res_color_mem_configuration()
-    const {
+HT_Smart_Pointer<HT_ResColorMem_Configuration> HT_Std_Plotter_Configuration::get_res_color_mem_configuration() const {
     return m_res_color_mem;
 }
 HT_Smart_Pointer<HT_InitTerm_Configuration> HT_Std_Plotter_Configuration::get_init_term_configuration() const {

@@ -1,10 +1,10 @@
 // Recorders and fault checks of the plotter configuration library.
+#include <host_control.h>
+
 #include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
-
-#include <host_control.h>
 
 #include "../common/host_faults.h"
 #include "plotter_state.h"

@@ -5,8 +5,7 @@
 
 HT_Plotter_IO_Capabilities::HT_Plotter_IO_Capabilities() = default;
 HT_Plotter_IO_Capabilities::HT_Plotter_IO_Capabilities(const HT_Plotter_IO_Capabilities& other) = default;
-HT_Plotter_IO_Capabilities& HT_Plotter_IO_Capabilities::operator=(const HT_Plotter_IO_Capabilities& other) =
-    default;
+HT_Plotter_IO_Capabilities& HT_Plotter_IO_Capabilities::operator=(const HT_Plotter_IO_Capabilities& other) = default;
 HT_Plotter_IO_Capabilities::~HT_Plotter_IO_Capabilities() = default;
 
 void HT_Plotter_IO_Capabilities::add_feature(std::int32_t group, std::int32_t feature) {
@@ -16,10 +15,7 @@ void HT_Plotter_IO_Capabilities::add_feature(std::int32_t group, std::int32_t fe
 
 HT_Plotter_IO_Configuration::HT_Plotter_IO_Configuration() = default;
 HT_Plotter_IO_Configuration::HT_Plotter_IO_Configuration(const HT_Plotter_IO_Configuration& other) = default;
-HT_Plotter_IO_Configuration& HT_Plotter_IO_Configuration::operator=(const HT_Plotter_IO_Configuration& other) =
-    default;
+HT_Plotter_IO_Configuration& HT_Plotter_IO_Configuration::operator=(const HT_Plotter_IO_Configuration& other) = default;
 HT_Plotter_IO_Configuration::~HT_Plotter_IO_Configuration() = default;
 
-void HT_Plotter_IO_Configuration::set_port(const WCHAR* port) {
-    m_port = port;
-}
+void HT_Plotter_IO_Configuration::set_port(const WCHAR* port) { m_port = port; }

@@ -1,12 +1,12 @@
 // The plotter configuration library's recorders and fault checks.
 #pragma once
 
+#include <heidi/custom_data.h>
+#include <heidi/ht_string.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <heidi/custom_data.h>
-#include <heidi/ht_string.h>
 
 namespace hostctl::detail {
 

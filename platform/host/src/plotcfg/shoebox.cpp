@@ -4,18 +4,14 @@
 HT_Plot_Progress::HT_Plot_Progress() = default;
 HT_Plot_Progress::~HT_Plot_Progress() = default;
 
-std::int32_t HT_Plot_Progress::query(std::int32_t) {
-    return 0;
-}
+std::int32_t HT_Plot_Progress::query(std::int32_t) { return 0; }
 
 HT_AutoCAD_Shoebox::HT_AutoCAD_Shoebox() = default;
 HT_AutoCAD_Shoebox::HT_AutoCAD_Shoebox(const HT_AutoCAD_Shoebox& other) = default;
 HT_AutoCAD_Shoebox& HT_AutoCAD_Shoebox::operator=(const HT_AutoCAD_Shoebox& other) = default;
 HT_AutoCAD_Shoebox::~HT_AutoCAD_Shoebox() = default;
 
-void HT_AutoCAD_Shoebox::set_path(const HT_String& path) {
-    m_path = path;
-}
+void HT_AutoCAD_Shoebox::set_path(const HT_String& path) { m_path = path; }
 
 HT_Shoebox::HT_Shoebox() = default;
 

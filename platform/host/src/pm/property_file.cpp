@@ -2,8 +2,8 @@
 #include <heidi/exception.h>
 #include <heidi/property_file.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -46,9 +46,7 @@ bool read_file(const WCHAR* path, std::string& text) {
     return ok;
 }
 
-std::u16string text_of(const WCHAR* text) {
-    return text == nullptr ? std::u16string() : std::u16string(text);
-}
+std::u16string text_of(const WCHAR* text) { return text == nullptr ? std::u16string() : std::u16string(text); }
 
 }  // namespace
 

@@ -58,9 +58,7 @@ bool utf8_to_utf16(std::string_view text, std::u16string& out) {
     return true;
 }
 
-bool is_blank(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\r';
-}
+bool is_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; }
 
 std::u16string_view trim(std::u16string_view text) {
     while (!text.empty() && is_blank(text.front())) {

@@ -5,9 +5,7 @@
 
 namespace {
 
-bool is_blank(WCHAR c) {
-    return c == u' ' || c == u'\t';
-}
+bool is_blank(WCHAR c) { return c == u' ' || c == u'\t'; }
 
 void skip_blanks(const WCHAR*& at) {
     while (is_blank(*at)) {

@@ -2,10 +2,9 @@
 // they are and answers the result the host program or a test has set.
 #include <heidi/drc_caps_loader.h>
 #include <heidi/plotter_definition.h>
+#include <host_control.h>
 
 #include <mutex>
-
-#include <host_control.h>
 
 namespace {
 
