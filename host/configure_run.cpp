@@ -211,9 +211,8 @@ int run_configure_command(const Configure_Command& command, int host_version) {
     hostctl::set_language(plugin.language);
 
     std::cout << "configuring " << command.plot_file << " with " << winctl::u8(plugin.stem) << "\n";
-    HMODULE module = LoadLibraryW(plugin.windows_path.c_str());
+    HMODULE module = load_plugin_module(plugin);
     if (module == nullptr) {
-        std::cout << "  NOT LOADED (error " << GetLastError() << "): " << winctl::last_loader_message() << "\n";
         return configure_failed;
     }
     const std::size_t boxes_before = winctl::message_boxes().size();

@@ -182,9 +182,8 @@ int run_plot_command(const Plot_Command& command, int host_version) {
     hostctl::set_language(plugin.language);
 
     std::cout << "plotting " << command.plot_file << " with " << winctl::u8(plugin.stem) << "\n";
-    HMODULE module = LoadLibraryW(plugin.windows_path.c_str());
+    HMODULE module = load_plugin_module(plugin);
     if (module == nullptr) {
-        std::cout << "  NOT LOADED (error " << GetLastError() << "): " << winctl::last_loader_message() << "\n";
         return plot_failed;
     }
     Terminal_Progress progress(std::cout, plot.faults, isatty(STDOUT_FILENO) != 0);

@@ -32,6 +32,14 @@ std::u16string folder_of(const std::u16string& path) {
 
 }  // namespace
 
+HMODULE load_plugin_module(const Plugin_File& plugin) {
+    HMODULE module = LoadLibraryW(plugin.windows_path.c_str());
+    if (module == nullptr) {
+        std::cout << "  NOT LOADED (error " << GetLastError() << "): " << winctl::last_loader_message() << "\n";
+    }
+    return module;
+}
+
 std::u16string driver_folder() { return folder_of(winctl::host_program_path()) + u"drv\\"; }
 
 std::u16string language_of(const std::u16string& stem) {

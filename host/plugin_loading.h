@@ -35,6 +35,10 @@ std::u16string language_of(const std::u16string& stem);
 // plug-in loaded and nothing of it stayed loaded afterwards.
 bool load_and_report(const Plugin_File& plugin);
 
+// Loads the plug-in to work with; on failure reports why on standard output
+// and answers null.
+HMODULE load_plugin_module(const Plugin_File& plugin);
+
 // The plug-in's class factory, made through its exported constructor; null
 // when the plug-in exports none. The caller deletes it.
 HT_Std_Plotter_Class_Factory* make_class_factory(HMODULE module);
