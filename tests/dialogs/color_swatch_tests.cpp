@@ -3,6 +3,7 @@
 // colours for the named ones, the configured colour for "Other Colors") and
 // a disabled list's text on the button-face colour.
 #include <gmock/gmock.h>
+#include <snapshot_picture.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,37 +18,7 @@
 namespace settingstest {
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    // 0xRRGGBB
-    unsigned pixel(int x, int y) const {
-        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 3;
-        return (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
-    }
-};
-
-// Decodes a PNG with pngtopnm into a binary PPM.
-std::optional<Picture> read_png(const std::string& path) {
-    const std::string ppm = path + ".ppm";
-    const std::string command = "pngtopnm '" + path + "' > '" + ppm + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) {
-        return std::nullopt;
-    }
-    std::ifstream in(ppm, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    Picture picture;
-    in >> magic >> picture.width >> picture.height >> maximum;
-    in.get();
-    if (magic != "P6" || maximum != 255) {
-        return std::nullopt;
-    }
-    picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-    return picture;
-}
+using uiscript::read_snapshot_png;
 
 // The client area starts below the caption bar and inside the frame; a
 // dialog unit is 2 pixels each way.
@@ -88,7 +59,7 @@ TEST_F(Color_Swatch, ListsShowTheirColoursAndDisabledListsTheButtonFace) {
     const auto edited = definition(*builder);
     configure(*edited, "snapshot lists\ncancel\n", nullptr, folder.string());
     ASSERT_EQ(player().snapshots().size(), 1u);
-    const auto picture = read_png((folder / "lists.png").string());
+    const auto picture = read_snapshot_png((folder / "lists.png").string());
     ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->width, 646 + 2 * client_left);
     // White is stored as 0 and Black as 0xFFFFFF, but drawn in their true

@@ -2,6 +2,7 @@
 // own decoder, show the caption bar and the swatch the owner-draw routine
 // painted.
 #include <gmock/gmock.h>
+#include <snapshot_picture.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,36 +14,7 @@
 namespace dialogtest {
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    unsigned pixel(int x, int y) const {
-        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
-        return (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
-    }
-};
-
-// Decodes a PNG with pngtopnm into a binary PPM.
-std::optional<Picture> read_png(const std::string& path) {
-    const std::string ppm = path + ".ppm";
-    const std::string command = "pngtopnm '" + path + "' > '" + ppm + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) {
-        return std::nullopt;
-    }
-    std::ifstream in(ppm, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    Picture picture;
-    in >> magic >> picture.width >> picture.height >> maximum;
-    in.get();
-    if (magic != "P6" || maximum != 255) {
-        return std::nullopt;
-    }
-    picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-    return picture;
-}
+using uiscript::read_snapshot_png;
 
 TEST_F(Dialog_Test, SnapshotShowsTheDialogWithTheOwnerDrawnSwatch) {
     if (std::system("command -v pngtopnm > /dev/null 2>&1") != 0) {
@@ -56,7 +28,7 @@ TEST_F(Dialog_Test, SnapshotShowsTheDialogWithTheOwnerDrawnSwatch) {
         "select 1004 1\ncheck 1001\nsnapshot settings\ncancel\n", [&] { dialog.DoModal(); }, folder.string());
     ASSERT_EQ(player->error(), "");
     ASSERT_EQ(player->snapshots().size(), 1u);
-    const auto picture = read_png((folder / "settings.png").string());
+    const auto picture = read_snapshot_png((folder / "settings.png").string());
     std::filesystem::remove_all(folder);
     ASSERT_TRUE(picture.has_value());
     // 200 x 120 dialog units are 400 x 240 pixels, with a frame of 3 and a caption bar of 22.
