@@ -1,0 +1,33 @@
+#include "interrupt.h"
+
+#include <csignal>
+
+namespace cadhost {
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void on_interrupt(int signal_number) {
+    g_interrupted = 1;
+    // The next one of this signal is not caught.
+    std::signal(signal_number, SIG_DFL);
+}
+
+}  // namespace
+
+void catch_interrupts() {
+    g_interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocking read or write returns EINTR
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool interrupted() noexcept { return g_interrupted != 0; }
+
+int interrupted_exit_status() noexcept { return 128 + SIGINT; }
+
+}  // namespace cadhost
