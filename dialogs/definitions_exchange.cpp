@@ -14,6 +14,8 @@
 
 namespace {
 
+// The messages of export and import are the same, in English, in every
+// language build.
 constexpr WCHAR error_caption[] = u"Custom Properties Error";
 constexpr WCHAR export_not_allowed[] =
     u"You cannot export until the Custom Properties settings have been set.\n\n"
