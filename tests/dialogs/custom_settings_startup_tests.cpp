@@ -6,7 +6,9 @@
 #include <win_control.h>
 #include <win_display.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -127,6 +129,77 @@ TEST_P(Temporary_Folder, UnusableFolderOpensTheDialogWithTheDefaults) {
     }
     // The Quality entry of paper 0 from the default values.
     EXPECT_EQ(long_item(*edited, u"GammaMode_Quality"), 1);
+}
+
+// Every file and folder of the sandbox with its time set back an hour: a file
+// made, written or removed since then shows as a change of these times.
+using File_Times = std::map<std::string, std::filesystem::file_time_type>;
+
+File_Times file_times(const std::string& root) {
+    File_Times times{{root, std::filesystem::last_write_time(root)}};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_symlink()) {
+            times[entry.path().string()] = entry.last_write_time();
+        }
+    }
+    return times;
+}
+
+File_Times set_file_times_back(const std::string& root) {
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& [path, time] : file_times(root)) {
+        std::filesystem::last_write_time(path, past);
+    }
+    return file_times(root);
+}
+
+// The files and folders made, removed or changed since the times were taken.
+std::vector<std::string> changed_since(const File_Times& before, const std::string& root) {
+    const File_Times now = file_times(root);
+    std::vector<std::string> changed;
+    for (const auto& [path, time] : now) {
+        const auto found = before.find(path);
+        if (found == before.end() || found->second != time) changed.push_back(path);
+    }
+    for (const auto& [path, time] : before) {
+        if (now.count(path) == 0) changed.push_back(path);
+    }
+    return changed;
+}
+
+// Import without a working file takes the file's values into the dialog and
+// writes no file anywhere: neither a working file nor a temporary one.
+TEST_P(Temporary_Folder, ImportWithoutAWorkingFileWritesNoFile) {
+    auto builder = device(256, 300.0f);
+    builder->custom_long(u"GammaMode_Speed", 1).custom_long(u"BothSideProcess_Speed", 1);
+    const auto edited = definition(*builder);
+    // A file exported before, whose first Speed entry has gamma 0 and one-way printing.
+    configure(*edited, "cancel\n");
+    std::string exported = *working_file_text();
+    const std::size_t first = exported.find("<gamma>1</gamma><bothway>1</bothway>");
+    ASSERT_NE(first, std::string::npos);
+    exported.replace(first, 36, "<gamma>0</gamma><bothway>0</bothway>");
+    write_file(u"C:\\Exports\\vantoRMK42K62.px_", exported);
+
+    std::u16string folder;
+    if (GetParam() > 0) {
+        folder = u"C:\\Temp";
+        while (folder.size() < static_cast<std::size_t>(GetParam())) {
+            folder += u"\\" + std::u16string(99, u't');
+        }
+    }
+    winctl::set_temp_folder(folder);
+    configure(*edited, "cancel\n");  // makes the long folder
+    const File_Times before = set_file_times_back(sandbox.root());
+    EXPECT_TRUE(
+        configure(*edited, "press 1033\nfile \"C:\\Exports\\vantoRMK42K62.px_\"\nsnapshot imported\npress OK\n"));
+    EXPECT_THAT(winctl::message_boxes(), IsEmpty());
+    EXPECT_EQ(view("imported").selection(1012), 0);
+    EXPECT_EQ(view("imported").check(1028), BST_UNCHECKED);
+    EXPECT_EQ(long_item(*edited, u"GammaMode_Speed"), 0);
+    EXPECT_EQ(long_item(*edited, u"BothSideProcess_Speed"), 0);
+    EXPECT_THAT(changed_since(before, sandbox.root()), IsEmpty());
+    EXPECT_EQ(winctl::open_file_count(), 0u);
 }
 
 // 0: GetTempPathW fails; 1500: a folder of over 1500 characters.
