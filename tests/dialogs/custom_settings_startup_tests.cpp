@@ -274,6 +274,9 @@ const Device_Row device_rows[] = {
      u"Quality Selection: High"},
     {"ColourCartridge", 256, 300.0f, 1, 4, 0, 0, 0, 0, u"", color_choices, true, u"Quality Selection: Fast"},
     {"MonoCartridge", 2, 300.0f, 1, 0, 0, 0, 1, 0, u"", {}, false, u"Quality Selection: Fast"},
+    // The PK index chooses the print-mode row of a mono device with a cartridge option.
+    {"ColourCartridgePaper3", 256, 600.0f, 1, 4, 0, 3, 0, 0, u"", color_choices, true, u"Quality Selection: High"},
+    {"MonoCartridgePaper2", 2, 300.0f, 1, 0, 5, 0, 2, 0, u"", mono_choices, true, u"Quality Selection: Fast"},
     {"PaperIndexBeyondTheList", 256, 300.0f, 0, 40, 0, 0, 0, 12, u"", {}, false, u"Quality Selection: Fast"},
 };
 
@@ -289,7 +292,7 @@ TEST_P(Device_Kind, ChoosesThePaperListAndTheQualitySelection) {
         .custom_long(u"PaperKindMode_pk_mono", row.pk_mono)
         .custom_long(u"ColorCorrectMode", 1);
     const auto edited = definition(*builder);
-    configure(*edited, "snapshot start\ncancel\n");
+    EXPECT_TRUE(configure(*edited, "snapshot start\npress OK\n"));
     const Dialog_View& start = view("start");
     EXPECT_EQ(start.control(1002).items.size(), row.papers);
     EXPECT_EQ(start.selected_text(1002), row.selected_paper);
@@ -299,6 +302,12 @@ TEST_P(Device_Kind, ChoosesThePaperListAndTheQualitySelection) {
         EXPECT_EQ(start.selection(1011), 1);
     }
     EXPECT_EQ(start.text(1031), row.label);
+    // OK gives back the paper indices of the device's kind as they were read,
+    // and leaves the other kind's.
+    EXPECT_EQ(long_item(*edited, u"PaperKindMode_mk_color"), row.mk_color);
+    EXPECT_EQ(long_item(*edited, u"PaperKindMode_mk_mono"), row.mk_mono);
+    EXPECT_EQ(long_item(*edited, u"PaperKindMode_pk_color"), row.pk_color);
+    EXPECT_EQ(long_item(*edited, u"PaperKindMode_pk_mono"), row.pk_mono);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Device_Kind, ::testing::ValuesIn(device_rows),
