@@ -116,7 +116,8 @@ void CDlgCustomSettings::open_working_file() {
         g_definitions_valid =
             read.status == Text_Read_Status::read ? validate_advanced_definitions(g_definitions_text) : 0;
         if (g_definitions_valid == 0) {
-            MessageBox(g_editor_texts.definitions_incorrect, custom_properties_error_caption, MB_ICONERROR | MB_OK);
+            MessageBox(g_editor_texts.definitions_incorrect, g_editor_texts.definitions_incorrect_caption,
+                       MB_ICONERROR | MB_OK);
         }
     }
     if (g_definitions_valid == 0) {

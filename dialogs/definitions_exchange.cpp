@@ -14,6 +14,8 @@
 
 namespace {
 
+// The messages of export and import are the same, in English, in every
+// language build.
 constexpr WCHAR error_caption[] = u"Custom Properties Error";
 constexpr WCHAR export_not_allowed[] =
     u"You cannot export until the Custom Properties settings have been set.\n\n"
@@ -143,7 +145,10 @@ bool import_advanced_definitions(CWnd& dialog, const Selected_Paper& paper, std:
     }
     // The working file takes the bytes just validated, whole or not at all; when
     // it cannot, the entry buffers still hold them and OK rewrites the file.
-    replace_file_contents(editor_path(g_definitions_path), text.data(), static_cast<DWORD>(read.length));
+    // Without a working file (no usable temporary folder) nothing is written.
+    if (g_definitions_path[0] != 0) {
+        replace_file_contents(editor_path(g_definitions_path), text.data(), static_cast<DWORD>(read.length));
+    }
 
     const std::int32_t paper_index = paper.cartridge_option != 0 ? paper.paper_kind_pk : paper.paper_kind_mk;
     Current_Definition& current = g_current_definition;

@@ -32,6 +32,7 @@ struct Selected_Paper {
 // the current mode go into the gamma index, the bidirectional value and
 // g_current_definition; the dialog's gamma list (1012) selects the gamma
 // index and its "Bidirectional Printing" box (1028) shows a value of 0 or 1.
+// Without a working file (g_definitions_path empty) no file is written.
 // True when the file was imported.
 bool import_advanced_definitions(CWnd& dialog, const Selected_Paper& paper, std::int32_t& gamma_mode,
                                  std::int32_t& both_side_process);

@@ -3,8 +3,9 @@
 // substitution, paper type, bidirectional printing, the quality selection,
 // gamma and, through Paper Config, the ink densities of the selected paper.
 // The dialog writes only items the configuration already holds, and only on
-// OK; it never throws and reports refusals in message boxes captioned
-// "Custom Properties Error".
+// OK; it never throws and reports refusals and file errors in message boxes:
+// an incorrect working file at the start in the build's language, export and
+// import in English.
 //
 // The dialog's parts: data exchange, message map, Cancel and help
 // (dlg_custom_settings.cpp); start-up (custom_settings_startup.cpp); OK
@@ -25,9 +26,6 @@
 #include "frame/rasterpldef.h"
 
 class Configured_Items;
-
-// The caption of every message box of the editor.
-inline constexpr WCHAR custom_properties_error_caption[] = u"Custom Properties Error";
 
 // One colour list of the Substitution group: the list, its displayed text,
 // the colour key it holds and the index of its "Other Colors" item (8 once a

@@ -86,34 +86,42 @@ CDlgDetailSetting::Density_Row CDlgDetailSetting::color_row() {
 }
 
 // A density from the file may lie outside what the slider and the edit can
-// show; it is shown, and kept, as the nearest end of the range.
-void CDlgDetailSetting::show_density(const Density_Row& row, std::int32_t density) {
-    row.density = std::clamp(density, lowest_density, highest_density);
+// show; it is shown as the nearest end of the range. A shown row keeps that
+// end, which the user sees; a hidden row keeps the density as it was loaded,
+// so that OK gives it back unchanged.
+void CDlgDetailSetting::show_density(const Density_Row& row, std::int32_t density, Row_Shown shown) {
+    const std::int32_t in_range = std::clamp(density, lowest_density, highest_density);
     row.slider.SetRange(lowest_density, highest_density, TRUE);
     row.slider.SetTicFreq(density_tick_frequency);
     row.slider.SetPageSize(density_page_size);
-    row.slider.SetPos(row.density);
-    row.text.Format(u"%d", row.density);
+    row.slider.SetPos(in_range);
+    row.text.Format(u"%d", in_range);
+    // The edit's new text passes through the typing handler, which takes it
+    // as the density; the row's density is set after it.
     SetDlgItemText(row.edit_id, row.text);
+    row.density = shown == Row_Shown::shown ? in_range : density;
 }
 
 BOOL CDlgDetailSetting::OnInitDialog() {
     CDialog::OnInitDialog();
 
+    // A paper with a single density has one row, without its label; a
+    // monochrome device has the black row only.
+    const bool single_density = advanced_definition_defaults[g_current_definition_row].single_density != 0;
+    const bool is_color = g_dialog_is_color != 0;
+    const bool color_row_shown = is_color && !single_density;
+
     show_density(black_row(), g_current_definition.inkdensity);
     m_black_label.LoadString(IDS_DENSITY_LABEL_BLACK);
     SetDlgItemText(IDC_BLACK_LABEL, m_black_label);
 
-    show_density(color_row(), g_current_definition.inkdensity2);
+    show_density(color_row(), g_current_definition.inkdensity2, color_row_shown ? Row_Shown::shown : Row_Shown::hidden);
     m_color_label.LoadString(IDS_DENSITY_LABEL_COLOR);
     SetDlgItemText(IDC_COLOR_LABEL, m_color_label);
 
-    // A paper with a single density has one row, without its label.
-    const bool single_density = advanced_definition_defaults[g_current_definition_row].single_density != 0;
-    const bool is_color = g_dialog_is_color != 0;
     show_control(*this, IDC_BLACK_LABEL, is_color && single_density ? SW_HIDE : SW_SHOW);
     for (const int id : color_row_controls) {
-        show_control(*this, id, is_color && !single_density ? SW_SHOW : SW_HIDE);
+        show_control(*this, id, color_row_shown ? SW_SHOW : SW_HIDE);
     }
     return TRUE;
 }

@@ -55,8 +55,12 @@ private:
     Density_Row black_row();
     Density_Row color_row();
 
-    // Sets the row's density, slider and edit to a value.
-    void show_density(const Density_Row& row, std::int32_t density);
+    // Whether a row is shown to the user or hidden.
+    enum class Row_Shown { shown, hidden };
+    // Sets the row's density, slider and edit to a value. The slider and the
+    // edit show a value beyond the range as its nearest end; a shown row
+    // keeps that end as its density, a hidden one the value itself.
+    void show_density(const Density_Row& row, std::int32_t density, Row_Shown shown = Row_Shown::shown);
     // The row's density and edit follow the slider's position.
     void follow_slider(const Density_Row& row);
     // Corrects the text typed into the row's edit and moves the slider to it.

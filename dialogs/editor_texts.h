@@ -1,6 +1,7 @@
 // The custom properties editor's texts that each language build carries in
 // its own language: the paper-type name lists, the message about an incorrect
-// advanced-definitions file and the labels of the quality selection.
+// advanced-definitions file with its caption and the labels of the quality
+// selection. (The dialog's caption lives in the dialog template.)
 #pragma once
 
 #include <windows.h>
@@ -38,8 +39,10 @@ constexpr std::array<Paper_Name, mk_mono_paper_rows> mono_paper_names(
 }
 
 struct Editor_Texts {
-    // Shown when the working file does not validate at the dialog's start.
+    // Shown when the working file does not validate at the dialog's start,
+    // and the caption of that message box.
     const WCHAR* definitions_incorrect;
+    const WCHAR* definitions_incorrect_caption;
     // The quality group's label in the Quality mode and in the Speed mode.
     const WCHAR* quality_selection_high;
     const WCHAR* quality_selection_fast;

@@ -14,8 +14,9 @@ Parts:
 - scripts: a bad script stops with one message naming its line, and the plot
   file stays as it was.
 - snapshots: the English and the Simplified Chinese dialogs are written as PNG
-  pictures (read back with netpbm's pngtopnm, pamfile and pamcut); without a
-  snapshot folder nothing is written.
+  pictures (read back with netpbm's pngtopnm, pamfile and pamcut), each with
+  its build's caption; the Chinese build reports an incorrect working file in
+  Chinese; without a snapshot folder nothing is written.
 
 Each run starts from a temporary folder of its own, so the editor's working
 file of one run never reaches another.
@@ -89,6 +90,12 @@ def pixel(picture, x, y):
                          input=pnm_of(picture), capture_output=True, timeout=60)
     words = subprocess.run(["pnmtoplainpnm"], input=cut.stdout, capture_output=True, timeout=60).stdout.split()
     return tuple(int(w) for w in words[4:7]) if len(words) >= 7 else None
+
+
+def title_bar(picture):
+    """The top 25 rows of a picture (its frame and caption bar) as netpbm's pamcut gives them."""
+    return subprocess.run(["pamcut", "-top", "0", "-height", "25"], input=pnm_of(picture), capture_output=True,
+                          timeout=60).stdout
 
 
 def png_size(picture):
@@ -230,6 +237,28 @@ def snapshots():
     if ("en", "settings_start") in pictures and ("sc", "settings_start") in pictures:
         check(read_bytes(pictures["en", "settings_start"]) != read_bytes(pictures["sc", "settings_start"]),
               "the Chinese dialog looks like the English one")
+        # The title bar (frame and caption, the top 25 rows) carries the
+        # build's own caption.
+        check(title_bar(pictures["en", "settings_start"]) != title_bar(pictures["sc", "settings_start"]),
+              "the Chinese dialog has the English caption")
+
+    # The Chinese start-up message about an incorrect working file, in the
+    # Chinese build's words. Message boxes are answered, not drawn, so no
+    # snapshot shows them: the command prints them.
+    path = plot_file("incorrect_sc", "sc")
+    temp = os.path.join(SANDBOX, "C", "Temp", "%s-%s-%s" % (PROGRAM, PART, "incorrect_sc"))
+    os.makedirs(temp, exist_ok=True)
+    with open(os.path.join(temp, "vantoRMK42K62.px_"), "wb") as file:
+        file.write(b"<vanto>\n</vanto>\n")
+    answer = os.path.join(WORK, "incorrect_sc.txt")
+    with open(answer, "w", encoding="utf-8") as file:
+        file.write("answer OK\ndialog 101\npress Cancel\n")
+    result = subprocess.run([CADHOST, "configure", path, "--script", answer], cwd=WORK, capture_output=True,
+                            encoding="utf-8", timeout=600)
+    check(result.returncode == 0 and "the user pressed Cancel" in result.stdout,
+          "Chinese start-up message: %s" % shown(result))
+    for text in ("自定义属性错误", "定义文件的内容不正确。\n将使用默认值。"):
+        check(text in result.stdout, "Chinese start-up message: %r is not shown\n%s" % (text, shown(result)))
 
     # Without a snapshot folder the snapshot actions write nothing.
     path = plot_file("no_snapshots")

@@ -1,6 +1,6 @@
 // English texts of the custom properties editor: the paper-type names, the
-// message about an incorrect advanced-definitions file and the quality
-// selection's labels.
+// message about an incorrect advanced-definitions file with its caption and
+// the quality selection's labels.
 #include "editor_texts.h"
 
 namespace {
@@ -30,6 +30,7 @@ const std::array<Paper_Name, 1> paper_names_pk_mono = {{{u""}}};
 
 const Editor_Texts g_editor_texts{
     .definitions_incorrect = u"The contents of the definition file are incorrect.\nDefaults will be used.",
+    .definitions_incorrect_caption = u"Custom Properties Error",
     .quality_selection_high = u"Quality Selection: High",
     .quality_selection_fast = u"Quality Selection: Fast",
 };

@@ -1,6 +1,6 @@
 // French texts of the custom properties editor: the paper-type names, the
-// message about an incorrect advanced-definitions file and the quality
-// selection's labels.
+// message about an incorrect advanced-definitions file with its caption and
+// the quality selection's labels.
 #include "editor_texts.h"
 
 namespace {
@@ -29,7 +29,9 @@ const std::array<Paper_Name, 1> paper_names_pk_color = {{{u""}}};
 const std::array<Paper_Name, 1> paper_names_pk_mono = {{{u""}}};
 
 const Editor_Texts g_editor_texts{
-    .definitions_incorrect = u"The contents of the definition file are incorrect.\nDefaults will be used.",
+    .definitions_incorrect =
+        u"Le contenu du fichier de définition est incorrect.\nLes valeurs par défaut seront utilisées.",
+    .definitions_incorrect_caption = u"Erreur des propriétés personnalisées",
     .quality_selection_high = u"Sélection de la qualité : Haute",
     .quality_selection_fast = u"Sélection de la qualité : Rapide",
 };

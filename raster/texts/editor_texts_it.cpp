@@ -1,6 +1,6 @@
 // Italian texts of the custom properties editor: the paper-type names, the
-// message about an incorrect advanced-definitions file and the quality
-// selection's labels.
+// message about an incorrect advanced-definitions file with its caption and
+// the quality selection's labels.
 #include "editor_texts.h"
 
 namespace {
@@ -29,7 +29,9 @@ const std::array<Paper_Name, 1> paper_names_pk_color = {{{u""}}};
 const std::array<Paper_Name, 1> paper_names_pk_mono = {{{u""}}};
 
 const Editor_Texts g_editor_texts{
-    .definitions_incorrect = u"The contents of the definition file are incorrect.\nDefaults will be used.",
+    .definitions_incorrect =
+        u"Il contenuto del file di definizione non è corretto.\nVerranno utilizzati i valori predefiniti.",
+    .definitions_incorrect_caption = u"Errore nelle proprietà personalizzate",
     .quality_selection_high = u"Selezione qualità: Alta",
     .quality_selection_fast = u"Selezione qualità: Veloce",
 };

@@ -1,6 +1,6 @@
 // Korean texts of the custom properties editor: the paper-type names, the
-// message about an incorrect advanced-definitions file and the quality
-// selection's labels.
+// message about an incorrect advanced-definitions file with its caption and
+// the quality selection's labels.
 #include "editor_texts.h"
 
 namespace {
@@ -29,7 +29,8 @@ const std::array<Paper_Name, 1> paper_names_pk_color = {{{u""}}};
 const std::array<Paper_Name, 1> paper_names_pk_mono = {{{u""}}};
 
 const Editor_Texts g_editor_texts{
-    .definitions_incorrect = u"The contents of the definition file are incorrect.\nDefaults will be used.",
+    .definitions_incorrect = u"정의 파일의 내용이 올바르지 않습니다.\n기본값이 사용됩니다.",
+    .definitions_incorrect_caption = u"사용자 지정 속성 오류",
     .quality_selection_high = u"품질 선택: 높음",
     .quality_selection_fast = u"품질 선택: 빠름",
 };

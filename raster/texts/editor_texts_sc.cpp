@@ -1,6 +1,6 @@
 // Simplified Chinese texts of the custom properties editor: the paper-type names, the
-// message about an incorrect advanced-definitions file and the quality
-// selection's labels.
+// message about an incorrect advanced-definitions file with its caption and
+// the quality selection's labels.
 #include "editor_texts.h"
 
 namespace {
@@ -29,7 +29,8 @@ const std::array<Paper_Name, 1> paper_names_pk_color = {{{u""}}};
 const std::array<Paper_Name, 1> paper_names_pk_mono = {{{u""}}};
 
 const Editor_Texts g_editor_texts{
-    .definitions_incorrect = u"The contents of the definition file are incorrect.\nDefaults will be used.",
+    .definitions_incorrect = u"定义文件的内容不正确。\n将使用默认值。",
+    .definitions_incorrect_caption = u"自定义属性错误",
     .quality_selection_high = u"质量选择：高",
     .quality_selection_fast = u"质量选择：快速",
 };

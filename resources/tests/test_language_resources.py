@@ -58,6 +58,18 @@ SPOOL_TEMPLATES = {
 }
 COPIES_TEXT_WIDTH = {112: 60, 116: 56, 117: 56}
 
+# The caption of template 101 in each language.
+CUSTOM_CAPTIONS = {
+    "en": "VANTO Custom Properties",
+    "fr": "Propriétés personnalisées VANTO",
+    "ge": "Benutzerdefinierte VANTO-Eigenschaften",
+    "it": "Proprietà personalizzate VANTO",
+    "sp": "Propiedades personalizadas de VANTO",
+    "sc": "VANTO 自定义属性",
+    "tc": "VANTO 自訂內容",
+    "ko": "VANTO 사용자 지정 속성",
+}
+
 # Template 101 of the English build: id, class, style, rectangle, caption.
 CUSTOM_STYLE = WS_POPUP | WS_CAPTION | 0x00080000 | DS_MODALFRAME | DS_SETFONT  # WS_SYSMENU
 _CHILD = WS_CHILD | WS_VISIBLE
@@ -198,13 +210,14 @@ class LanguageResourcesTest(unittest.TestCase):
                 self.assertTrue(all(name.strip() for name in names))
 
     def test_custom_settings_template(self):
+        self.assertEqual(sorted(CUSTOM_CAPTIONS), sorted(LANGUAGES))
         for lang, blob in self.plugin.items():
             with self.subTest(lang=lang):
                 dialog = blob.dialogs[101]
                 self.assertEqual(dialog["style"], CUSTOM_STYLE)
                 self.assertEqual(dialog["rect"], (0, 0, 323, 243))
                 self.assertEqual((dialog["caption"], dialog["font_size"], dialog["font_face"]),
-                                 ("VANTO Custom Properties", 9, "MS Sans Serif"))
+                                 (CUSTOM_CAPTIONS[lang], 9, "MS Sans Serif"))
                 summary = [(c["id"], c["class_name"], c["style"], c["rect"]) for c in dialog["controls"]]
                 self.assertEqual(summary, [(i, k, s, r) for i, k, s, r, _ in CUSTOM_CONTROLS])
                 texts = [c["text"] for c in dialog["controls"]]

@@ -36,6 +36,64 @@ TEST(Index_Colors, TableHoldsThePickersColours) {
     }
 }
 
+// Entries 10 to 249: hue h = 0 to 23 with shade k = 0 to 9 is entry
+// 10 + 10 h + k; each channel's level by the hue, and its value by the level
+// and the shade.
+struct Hue_Row {
+    std::uint32_t red;
+    std::uint32_t green;
+    std::uint32_t blue;
+};
+const Hue_Row hue_table[24] = {
+    {0xFF, 0x00, 0x00}, {0xFF, 0x3F, 0x00}, {0xFF, 0x7F, 0x00}, {0xFF, 0xBF, 0x00}, {0xFF, 0xFF, 0x00},
+    {0xBF, 0xFF, 0x00}, {0x7F, 0xFF, 0x00}, {0x3F, 0xFF, 0x00}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0x3F},
+    {0x00, 0xFF, 0x7F}, {0x00, 0xFF, 0xBF}, {0x00, 0xFF, 0xFF}, {0x00, 0xBF, 0xFF}, {0x00, 0x7F, 0xFF},
+    {0x00, 0x3F, 0xFF}, {0x00, 0x00, 0xFF}, {0x3F, 0x00, 0xFF}, {0x7F, 0x00, 0xFF}, {0xBF, 0x00, 0xFF},
+    {0xFF, 0x00, 0xFF}, {0xFF, 0x00, 0xBF}, {0xFF, 0x00, 0x7F}, {0xFF, 0x00, 0x3F},
+};
+struct Level_Row {
+    std::uint32_t level;
+    std::uint32_t shades[10];
+};
+const Level_Row level_table[5] = {
+    {0x00, {0x00, 0x7F, 0x00, 0x52, 0x00, 0x3F, 0x00, 0x26, 0x00, 0x13}},
+    {0x3F, {0x3F, 0x9F, 0x29, 0x67, 0x1F, 0x4F, 0x13, 0x2F, 0x09, 0x17}},
+    {0x7F, {0x7F, 0xBF, 0x52, 0x7C, 0x3F, 0x5F, 0x26, 0x39, 0x13, 0x1C}},
+    {0xBF, {0xBF, 0xDF, 0x7C, 0x91, 0x5F, 0x6F, 0x39, 0x42, 0x1C, 0x21}},
+    {0xFF, {0xFF, 0xFF, 0xA5, 0xA5, 0x7F, 0x7F, 0x4C, 0x4C, 0x26, 0x26}},
+};
+
+std::uint32_t shade_of(std::uint32_t level, int shade) {
+    for (const Level_Row& row : level_table) {
+        if (row.level == level) return row.shades[shade];
+    }
+    ADD_FAILURE() << "no level " << level;
+    return 0;
+}
+
+TEST(Index_Colors, EveryHueEntryIsItsLevelsShade) {
+    int checked = 0;
+    for (int hue = 0; hue < 24; ++hue) {
+        for (int shade = 0; shade < 10; ++shade) {
+            const Hue_Row& levels = hue_table[hue];
+            std::uint32_t red = shade_of(levels.red, shade);
+            std::uint32_t green = shade_of(levels.green, shade);
+            std::uint32_t blue = shade_of(levels.blue, shade);
+            // Shade 0 of hues 0, 4, 8, 12, 16 and 20: every channel of level 00 is 01.
+            if (shade == 0 && hue % 4 == 0) {
+                red = levels.red == 0x00 ? 0x01 : red;
+                green = levels.green == 0x00 ? 0x01 : green;
+                blue = levels.blue == 0x00 ? 0x01 : blue;
+            }
+            const int entry = 10 + 10 * hue + shade;
+            EXPECT_EQ(index_color_table[static_cast<std::size_t>(entry)], (blue << 16) | (green << 8) | red)
+                << "entry " << entry << " (hue " << hue << ", shade " << shade << ")";
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 240);
+}
+
 TEST(Index_Colors, NumberOfAKeyTriesTheNamedKeysFirst) {
     EXPECT_EQ(index_color_number(0x000000), 0);  // White's key, although entry 7 is black
     EXPECT_EQ(index_color_number(0xFFFFFF), 7);  // Black's key, although entry 0 is white

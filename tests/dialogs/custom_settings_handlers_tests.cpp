@@ -1,9 +1,13 @@
 // The handlers of the custom properties dialog: the conversion switches and
 // their enable rules, the paper change there and back, the quality selection
-// following the paper, and the export permission across dialogs.
+// following the paper, the export permission across dialogs, and the message
+// map that routes the controls' notifications to the handlers.
 #include <gmock/gmock.h>
 
+#include <bit>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "custom_settings_test.h"
 #include "dlg_custom_settings.h"
@@ -12,6 +16,7 @@ namespace settingstest {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 // ---------------------------------------------------------------- conversion switches
@@ -179,6 +184,107 @@ TEST_F(Custom_Settings_Test, ExportPermissionPassesFromOneDialogToTheNext) {
     configure(*edited, "snapshot after_cancel\nselect 1012 0\npress OK\n");
     EXPECT_EQ(view("after_cancel").export_allowed, 0);
     EXPECT_EQ(g_export_allowed, 1);
+}
+
+// ---------------------------------------------------------------- the message map
+
+// The dialog's message map and its handlers, as the dialog class names them.
+struct Map_Probe : CDlgCustomSettings {
+    static const AFX_MSGMAP* map() { return GetThisMessageMap(); }
+    static const AFX_MSGMAP* base_map() { return CDialog::GetThisMessageMap(); }
+
+    struct Handler {
+        const char* name;
+        AFX_PMSG pfn;
+    };
+    static std::vector<Handler> handlers() {
+        const auto command = [](void (CDlgCustomSettings::*handler)()) { return static_cast<AFX_PMSG>(handler); };
+        return {
+            {"OnBnClickedHelp", command(&Map_Probe::OnBnClickedHelp)},
+            {"OnHelpInfo",
+             std::bit_cast<AFX_PMSG>(static_cast<BOOL (CCmdTarget::*)(HELPINFO*)>(&Map_Probe::OnHelpInfo))},
+            {"OnBnClickedApplyColorConversion", command(&Map_Probe::OnBnClickedApplyColorConversion)},
+            {"OnBnClickedConvertAllToBlack", command(&Map_Probe::OnBnClickedConvertAllToBlack)},
+            {"OnBnClickedApply1", command(&Map_Probe::OnBnClickedApply1)},
+            {"OnBnClickedApply2", command(&Map_Probe::OnBnClickedApply2)},
+            {"OnBnClickedApply3", command(&Map_Probe::OnBnClickedApply3)},
+            {"OnCbnCloseupOriginalColor1", command(&Map_Probe::OnCbnCloseupOriginalColor1)},
+            {"OnCbnCloseupOriginalColor2", command(&Map_Probe::OnCbnCloseupOriginalColor2)},
+            {"OnCbnCloseupOriginalColor3", command(&Map_Probe::OnCbnCloseupOriginalColor3)},
+            {"OnCbnCloseupConvertedColor1", command(&Map_Probe::OnCbnCloseupConvertedColor1)},
+            {"OnCbnCloseupConvertedColor2", command(&Map_Probe::OnCbnCloseupConvertedColor2)},
+            {"OnCbnCloseupConvertedColor3", command(&Map_Probe::OnCbnCloseupConvertedColor3)},
+            {"OnCbnEditchangeQuality", command(&Map_Probe::OnCbnEditchangeQuality)},
+            {"OnCbnEditupdateQuality", command(&Map_Probe::OnCbnEditupdateQuality)},
+            {"OnCbnSelchangeQuality", command(&Map_Probe::OnCbnSelchangeQuality)},
+            {"OnCbnEditchangeGamma", command(&Map_Probe::OnCbnEditchangeGamma)},
+            {"OnCbnEditupdateGamma", command(&Map_Probe::OnCbnEditupdateGamma)},
+            {"OnCbnSelchangeGamma", command(&Map_Probe::OnCbnSelchangeGamma)},
+            {"OnCbnEditchangePaperType", command(&Map_Probe::OnCbnEditchangePaperType)},
+            {"OnCbnEditupdatePaperType", command(&Map_Probe::OnCbnEditupdatePaperType)},
+            {"OnCbnSelchangePaperType", command(&Map_Probe::OnCbnSelchangePaperType)},
+            {"OnBnClickedPaperConfig", command(&Map_Probe::OnBnClickedPaperConfig)},
+            {"OnBnClickedExport", command(&Map_Probe::OnBnClickedExport)},
+            {"OnBnClickedImport", command(&Map_Probe::OnBnClickedImport)},
+            {"OnBnClickedBidirectional", command(&Map_Probe::OnBnClickedBidirectional)},
+        };
+    }
+};
+
+struct Map_Row {
+    UINT message;
+    UINT code;
+    UINT id;
+    std::string handler;
+    bool operator==(const Map_Row&) const = default;
+};
+
+void PrintTo(const Map_Row& row, std::ostream* out) {
+    *out << "{" << row.message << ", " << row.code << ", " << row.id << ", " << row.handler << "}";
+}
+
+TEST(Custom_Settings_Map, HasTwentySixEntriesInOrderOnTheDialogsMap) {
+    const std::vector<Map_Probe::Handler> handlers = Map_Probe::handlers();
+    std::vector<Map_Row> rows;
+    const AFX_MSGMAP* map = Map_Probe::map();
+    EXPECT_EQ(map->pfnGetBaseMap(), Map_Probe::base_map());
+    for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->nSig != AfxSig_end; ++entry) {
+        std::string name = "(another handler)";
+        for (const Map_Probe::Handler& handler : handlers) {
+            if (handler.pfn == entry->pfn) name = handler.name;
+        }
+        rows.push_back({entry->nMessage, entry->nCode, entry->nID, name});
+    }
+    const UINT command = WM_COMMAND;
+    const std::vector<Map_Row> expected = {
+        Map_Row{command, BN_CLICKED, 1003, "OnBnClickedHelp"},
+        Map_Row{WM_HELP, 0, 0, "OnHelpInfo"},
+        Map_Row{command, BN_CLICKED, 1001, "OnBnClickedApplyColorConversion"},
+        Map_Row{command, BN_CLICKED, 1005, "OnBnClickedConvertAllToBlack"},
+        Map_Row{command, BN_CLICKED, 1021, "OnBnClickedApply1"},
+        Map_Row{command, BN_CLICKED, 1022, "OnBnClickedApply2"},
+        Map_Row{command, BN_CLICKED, 1023, "OnBnClickedApply3"},
+        Map_Row{command, CBN_CLOSEUP, 1004, "OnCbnCloseupOriginalColor1"},
+        Map_Row{command, CBN_CLOSEUP, 1006, "OnCbnCloseupOriginalColor2"},
+        Map_Row{command, CBN_CLOSEUP, 1007, "OnCbnCloseupOriginalColor3"},
+        Map_Row{command, CBN_CLOSEUP, 1008, "OnCbnCloseupConvertedColor1"},
+        Map_Row{command, CBN_CLOSEUP, 1009, "OnCbnCloseupConvertedColor2"},
+        Map_Row{command, CBN_CLOSEUP, 1010, "OnCbnCloseupConvertedColor3"},
+        Map_Row{command, CBN_EDITCHANGE, 1011, "OnCbnEditchangeQuality"},
+        Map_Row{command, CBN_EDITUPDATE, 1011, "OnCbnEditupdateQuality"},
+        Map_Row{command, CBN_SELCHANGE, 1011, "OnCbnSelchangeQuality"},
+        Map_Row{command, CBN_EDITCHANGE, 1012, "OnCbnEditchangeGamma"},
+        Map_Row{command, CBN_EDITUPDATE, 1012, "OnCbnEditupdateGamma"},
+        Map_Row{command, CBN_SELCHANGE, 1012, "OnCbnSelchangeGamma"},
+        Map_Row{command, CBN_EDITCHANGE, 1002, "OnCbnEditchangePaperType"},
+        Map_Row{command, CBN_EDITUPDATE, 1002, "OnCbnEditupdatePaperType"},
+        Map_Row{command, CBN_SELCHANGE, 1002, "OnCbnSelchangePaperType"},
+        Map_Row{command, BN_CLICKED, 1032, "OnBnClickedPaperConfig"},
+        Map_Row{command, BN_CLICKED, 1034, "OnBnClickedExport"},
+        Map_Row{command, BN_CLICKED, 1033, "OnBnClickedImport"},
+        Map_Row{command, BN_CLICKED, 1028, "OnBnClickedBidirectional"},
+    };
+    EXPECT_THAT(rows, ElementsAreArray(expected));
 }
 
 }  // namespace

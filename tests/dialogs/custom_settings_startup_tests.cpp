@@ -6,7 +6,9 @@
 #include <win_control.h>
 #include <win_display.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -129,6 +131,77 @@ TEST_P(Temporary_Folder, UnusableFolderOpensTheDialogWithTheDefaults) {
     EXPECT_EQ(long_item(*edited, u"GammaMode_Quality"), 1);
 }
 
+// Every file and folder of the sandbox with its time set back an hour: a file
+// made, written or removed since then shows as a change of these times.
+using File_Times = std::map<std::string, std::filesystem::file_time_type>;
+
+File_Times file_times(const std::string& root) {
+    File_Times times{{root, std::filesystem::last_write_time(root)}};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_symlink()) {
+            times[entry.path().string()] = entry.last_write_time();
+        }
+    }
+    return times;
+}
+
+File_Times set_file_times_back(const std::string& root) {
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& [path, time] : file_times(root)) {
+        std::filesystem::last_write_time(path, past);
+    }
+    return file_times(root);
+}
+
+// The files and folders made, removed or changed since the times were taken.
+std::vector<std::string> changed_since(const File_Times& before, const std::string& root) {
+    const File_Times now = file_times(root);
+    std::vector<std::string> changed;
+    for (const auto& [path, time] : now) {
+        const auto found = before.find(path);
+        if (found == before.end() || found->second != time) changed.push_back(path);
+    }
+    for (const auto& [path, time] : before) {
+        if (now.count(path) == 0) changed.push_back(path);
+    }
+    return changed;
+}
+
+// Import without a working file takes the file's values into the dialog and
+// writes no file anywhere: neither a working file nor a temporary one.
+TEST_P(Temporary_Folder, ImportWithoutAWorkingFileWritesNoFile) {
+    auto builder = device(256, 300.0f);
+    builder->custom_long(u"GammaMode_Speed", 1).custom_long(u"BothSideProcess_Speed", 1);
+    const auto edited = definition(*builder);
+    // A file exported before, whose first Speed entry has gamma 0 and one-way printing.
+    configure(*edited, "cancel\n");
+    std::string exported = *working_file_text();
+    const std::size_t first = exported.find("<gamma>1</gamma><bothway>1</bothway>");
+    ASSERT_NE(first, std::string::npos);
+    exported.replace(first, 36, "<gamma>0</gamma><bothway>0</bothway>");
+    write_file(u"C:\\Exports\\vantoRMK42K62.px_", exported);
+
+    std::u16string folder;
+    if (GetParam() > 0) {
+        folder = u"C:\\Temp";
+        while (folder.size() < static_cast<std::size_t>(GetParam())) {
+            folder += u"\\" + std::u16string(99, u't');
+        }
+    }
+    winctl::set_temp_folder(folder);
+    configure(*edited, "cancel\n");  // makes the long folder
+    const File_Times before = set_file_times_back(sandbox.root());
+    EXPECT_TRUE(
+        configure(*edited, "press 1033\nfile \"C:\\Exports\\vantoRMK42K62.px_\"\nsnapshot imported\npress OK\n"));
+    EXPECT_THAT(winctl::message_boxes(), IsEmpty());
+    EXPECT_EQ(view("imported").selection(1012), 0);
+    EXPECT_EQ(view("imported").check(1028), BST_UNCHECKED);
+    EXPECT_EQ(long_item(*edited, u"GammaMode_Speed"), 0);
+    EXPECT_EQ(long_item(*edited, u"BothSideProcess_Speed"), 0);
+    EXPECT_THAT(changed_since(before, sandbox.root()), IsEmpty());
+    EXPECT_EQ(winctl::open_file_count(), 0u);
+}
+
 // 0: GetTempPathW fails; 1500: a folder of over 1500 characters.
 INSTANTIATE_TEST_SUITE_P(Folders, Temporary_Folder, ::testing::Values(0, 1500));
 
@@ -201,6 +274,9 @@ const Device_Row device_rows[] = {
      u"Quality Selection: High"},
     {"ColourCartridge", 256, 300.0f, 1, 4, 0, 0, 0, 0, u"", color_choices, true, u"Quality Selection: Fast"},
     {"MonoCartridge", 2, 300.0f, 1, 0, 0, 0, 1, 0, u"", {}, false, u"Quality Selection: Fast"},
+    // The PK index chooses the print-mode row of a mono device with a cartridge option.
+    {"ColourCartridgePaper3", 256, 600.0f, 1, 4, 0, 3, 0, 0, u"", color_choices, true, u"Quality Selection: High"},
+    {"MonoCartridgePaper2", 2, 300.0f, 1, 0, 5, 0, 2, 0, u"", mono_choices, true, u"Quality Selection: Fast"},
     {"PaperIndexBeyondTheList", 256, 300.0f, 0, 40, 0, 0, 0, 12, u"", {}, false, u"Quality Selection: Fast"},
 };
 
@@ -216,7 +292,7 @@ TEST_P(Device_Kind, ChoosesThePaperListAndTheQualitySelection) {
         .custom_long(u"PaperKindMode_pk_mono", row.pk_mono)
         .custom_long(u"ColorCorrectMode", 1);
     const auto edited = definition(*builder);
-    configure(*edited, "snapshot start\ncancel\n");
+    EXPECT_TRUE(configure(*edited, "snapshot start\npress OK\n"));
     const Dialog_View& start = view("start");
     EXPECT_EQ(start.control(1002).items.size(), row.papers);
     EXPECT_EQ(start.selected_text(1002), row.selected_paper);
@@ -226,6 +302,12 @@ TEST_P(Device_Kind, ChoosesThePaperListAndTheQualitySelection) {
         EXPECT_EQ(start.selection(1011), 1);
     }
     EXPECT_EQ(start.text(1031), row.label);
+    // OK gives back the paper indices of the device's kind as they were read,
+    // and leaves the other kind's.
+    EXPECT_EQ(long_item(*edited, u"PaperKindMode_mk_color"), row.mk_color);
+    EXPECT_EQ(long_item(*edited, u"PaperKindMode_mk_mono"), row.mk_mono);
+    EXPECT_EQ(long_item(*edited, u"PaperKindMode_pk_color"), row.pk_color);
+    EXPECT_EQ(long_item(*edited, u"PaperKindMode_pk_mono"), row.pk_mono);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Device_Kind, ::testing::ValuesIn(device_rows),

@@ -319,14 +319,23 @@ INSTANTIATE_TEST_SUITE_P(Papers, Paper_Rows,
 struct Loaded {
     std::int32_t stored;
     const char* shown;
-    std::int32_t kept;
+    std::int32_t kept_black;
+    std::int32_t kept_color;
+    int is_color = 1;
+    int row = 0;  // a colour paper with two densities
 };
 
-void PrintTo(const Loaded& l, std::ostream* out) { *out << "stored " << l.stored; }
+void PrintTo(const Loaded& l, std::ostream* out) {
+    *out << "stored " << l.stored << ", colour " << l.is_color << ", row " << l.row;
+}
 
 class Loaded_Density : public Paper_Config, public ::testing::WithParamInterface<Loaded> {};
 
-TEST_P(Loaded_Density, OutsideTheRangeIsShownAndKeptAsItsNearestEnd) {
+// A shown row keeps the nearest end of the range; the hidden colour row keeps
+// the value it was loaded with, which OK gives back.
+TEST_P(Loaded_Density, OutsideTheRangeIsShownAsItsNearestEndAndKeptSoWhenShown) {
+    g_dialog_is_color = GetParam().is_color;
+    g_current_definition_row = GetParam().row;
     g_current_definition.inkdensity = GetParam().stored;
     g_current_definition.inkdensity2 = GetParam().stored;
     EXPECT_EQ(run("press OK\n"), IDOK);
@@ -334,14 +343,19 @@ TEST_P(Loaded_Density, OutsideTheRangeIsShownAndKeptAsItsNearestEnd) {
     EXPECT_EQ(winctl::message_boxes().size(), 0u);
     EXPECT_EQ(u8(closed(black_edit).text), GetParam().shown);
     EXPECT_EQ(u8(closed(color_edit).text), GetParam().shown);
-    EXPECT_EQ(g_current_definition.inkdensity, GetParam().kept);
-    EXPECT_EQ(g_current_definition.inkdensity2, GetParam().kept);
+    EXPECT_EQ(g_current_definition.inkdensity, GetParam().kept_black);
+    EXPECT_EQ(g_current_definition.inkdensity2, GetParam().kept_color);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Loaded_Density,
-                         ::testing::Values(Loaded{-50, "-50", -50}, Loaded{50, "50", 50}, Loaded{51, "50", 50},
-                                           Loaded{-120, "-50", -50}, Loaded{999, "50", 50},
-                                           Loaded{-2147483647 - 1, "-50", -50}, Loaded{2147483647, "50", 50}));
+                         ::testing::Values(Loaded{-50, "-50", -50, -50}, Loaded{50, "50", 50, 50},
+                                           Loaded{51, "50", 50, 50}, Loaded{-120, "-50", -50, -50},
+                                           Loaded{999, "50", 50, 50}, Loaded{-2147483647 - 1, "-50", -50, -50},
+                                           Loaded{2147483647, "50", 50, 50},
+                                           // The colour row hidden: on a monochrome device, and for a photo paper.
+                                           Loaded{80, "50", 50, 80, 0, 40}, Loaded{-120, "-50", -50, -120, 0, 60},
+                                           Loaded{2147483647, "50", 50, 2147483647, 1, 8},
+                                           Loaded{-51, "-50", -50, -51, 1, 28}));
 
 // ---- The message map.
 

@@ -1,10 +1,12 @@
 // The custom properties editor's texts of one language build: the paper-type
 // lists (twelve colour names, the mono list the first eight of them, the PK
-// lists empty), the message about an incorrect file and the quality labels.
+// lists empty), the message about an incorrect file with its caption and the
+// quality labels, each in the build's language.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "editor_texts.h"
 
@@ -29,14 +31,46 @@ TEST(Editor_Texts, PaperListsEndWithAnEmptyRowAndTheMonoListIsTheFirstEightColou
     EXPECT_EQ(paper_names_pk_mono[0].text[0], u'\0');
 }
 
-TEST(Editor_Texts, MessageAndLabels) {
-    EXPECT_EQ(text(g_editor_texts.definitions_incorrect),
-              u"The contents of the definition file are incorrect.\nDefaults will be used.");
-    EXPECT_FALSE(text(g_editor_texts.quality_selection_high).empty());
-    EXPECT_NE(text(g_editor_texts.quality_selection_high), text(g_editor_texts.quality_selection_fast));
-    if (std::string(TEXTS_LANGUAGE) == "en") {
-        EXPECT_EQ(text(g_editor_texts.quality_selection_high), u"Quality Selection: High");
-        EXPECT_EQ(text(g_editor_texts.quality_selection_fast), u"Quality Selection: Fast");
+// The message about an incorrect working file, its caption and the quality
+// labels of every language.
+struct Language_Editor_Texts {
+    std::string_view language;
+    std::u16string_view definitions_incorrect;
+    std::u16string_view definitions_incorrect_caption;
+    std::u16string_view quality_selection_high;
+    std::u16string_view quality_selection_fast;
+};
+
+const Language_Editor_Texts every_language[] = {
+    {"en", u"The contents of the definition file are incorrect.\nDefaults will be used.", u"Custom Properties Error",
+     u"Quality Selection: High", u"Quality Selection: Fast"},
+    {"fr", u"Le contenu du fichier de définition est incorrect.\nLes valeurs par défaut seront utilisées.",
+     u"Erreur des propriétés personnalisées", u"Sélection de la qualité : Haute", u"Sélection de la qualité : Rapide"},
+    {"ge", u"Der Inhalt der Definitionsdatei ist fehlerhaft.\nDie Standardwerte werden verwendet.",
+     u"Fehler in benutzerdefinierten Eigenschaften", u"Qualitätsauswahl: Hoch", u"Qualitätsauswahl: Schnell"},
+    {"it", u"Il contenuto del file di definizione non è corretto.\nVerranno utilizzati i valori predefiniti.",
+     u"Errore nelle proprietà personalizzate", u"Selezione qualità: Alta", u"Selezione qualità: Veloce"},
+    {"sp", u"El contenido del archivo de definición no es correcto.\nSe utilizarán los valores por defecto.",
+     u"Error de propiedades personalizadas", u"Selección de calidad: Alta", u"Selección de calidad: Rápida"},
+    {"sc", u"定义文件的内容不正确。\n将使用默认值。", u"自定义属性错误", u"质量选择：高", u"质量选择：快速"},
+    {"tc", u"定義檔的內容不正確。\n將使用預設值。", u"自訂內容錯誤", u"品質選擇：高", u"品質選擇：快速"},
+    {"ko", u"정의 파일의 내용이 올바르지 않습니다.\n기본값이 사용됩니다.", u"사용자 지정 속성 오류", u"품질 선택: 높음",
+     u"품질 선택: 빠름"},
+};
+
+TEST(Editor_Texts, MessageCaptionAndLabelsAreThoseOfTheLanguage) {
+    const Language_Editor_Texts* expected = nullptr;
+    for (const Language_Editor_Texts& texts : every_language) {
+        if (texts.language == TEXTS_LANGUAGE) {
+            expected = &texts;
+        }
+    }
+    ASSERT_NE(expected, nullptr) << "no texts listed for " << TEXTS_LANGUAGE;
+    EXPECT_EQ(text(g_editor_texts.definitions_incorrect), expected->definitions_incorrect);
+    EXPECT_EQ(text(g_editor_texts.definitions_incorrect_caption), expected->definitions_incorrect_caption);
+    EXPECT_EQ(text(g_editor_texts.quality_selection_high), expected->quality_selection_high);
+    EXPECT_EQ(text(g_editor_texts.quality_selection_fast), expected->quality_selection_fast);
+    if (expected->language == "en") {
         const char16_t* english[12] = {u"Plain Bond Paper",
                                        u"Plain Bond Paper (line drawing)",
                                        u"Slimcoat Matte Paper",
