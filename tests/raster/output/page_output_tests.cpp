@@ -430,11 +430,14 @@ TEST_F(Page_Output, TheCopiesBarStepsWhenACopyReachesItsThreshold) {
         setup.plot_path = u"C:\\Plots\\";
         start_page(setup);
         // A copy re-sent starts with the rows bar at 0: the copies bar then
-        // shows the copies sent before it.
+        // shows the copies sent before it. (The first query comes before the
+        // window exists.)
         std::vector<std::uint32_t> steps_after_copy;
         progress.cancel_when([&steps_after_copy](std::int32_t) {
-            if (winctl::progress_state(g_rows_bar)->position == 0) {
-                steps_after_copy.push_back(winctl::progress_state(g_copies_bar)->steps_taken);
+            const std::optional<winctl::ProgressState> rows = winctl::progress_state(g_rows_bar);
+            const std::optional<winctl::ProgressState> copies = winctl::progress_state(g_copies_bar);
+            if (rows && copies && rows->position == 0) {
+                steps_after_copy.push_back(copies->steps_taken);
             }
             return false;
         });
