@@ -115,7 +115,8 @@ private:
     // BandOut for the `rows` rows of the band buffer at page row `top`; a
     // refusal ends the page with the engine's text.
     void send_band(Engine_Handle job, std::int32_t rows, std::int32_t top);
-    // Copies 2 to N from the copy file.
+    // Copies 2 to N from the copy file; marks them lost when the file cannot
+    // give them back whole (a copy cut short still sends the job end).
     void send_copies();
     // Reads a chunk of the copy file back and sends it; false when it could
     // not be read whole (nothing of it is sent then).
@@ -126,9 +127,9 @@ private:
     // Counts one row or chunk on the rows bar, and on the copies bar each
     // time a hundredth of all copies' rows has passed.
     void count_progress();
-    // Tells the plot-progress object once that the page's output is
-    // incomplete (copies that cannot be made), unless a failed write told it.
-    void report_output_failure();
+    // Tells the plot-progress object that copies due were lost, once the page
+    // has made every write: a write that fell short has told it already.
+    void report_lost_copies();
     // Fails a page whose engine could not start it; nothing went to the engine.
     [[noreturn]] void fail(const std::u16string& what);
     // Final clean-up: band buffer, engine library, row source, copy file and
@@ -147,7 +148,9 @@ private:
     bool m_plot_to_file = false;
     bool m_made_copy_file = false;
     bool m_window_opened = false;
-    bool m_failure_reported = false;
+    // Copies due that could not be made whole: the copy file could not be
+    // created, written, opened again or read back.
+    bool m_copies_lost = false;
     bool m_finished = false;
     float m_copies_step = 0.0f;  // rows or chunks per step of the copies bar
     float m_progress = 0.0f;
@@ -210,7 +213,9 @@ void Page_Output::send() {
 
     const bool cancelled = send_rows(handle);
     if (cancelled) {
+        // A cancelled page makes no copies, so none are lost.
         m_device.m_copies = 1;
+        m_copies_lost = false;
     }
 
     m_band = std::vector<std::uint8_t>();
@@ -225,6 +230,11 @@ void Page_Output::send() {
     close_copy_file();
     if (m_device.m_copies >= 2) {
         send_copies();
+    }
+    // Copies of a page on which nothing was drawn carry nothing to the output
+    // channel, so losing them loses no output.
+    if (m_copies_lost && g_current_device != nullptr) {
+        report_lost_copies();
     }
     finish();
 }
@@ -243,9 +253,10 @@ void Page_Output::prepare_copies() {
     m_copy_path = copy_file_path(parts);
     m_made_copy_file = start_copy_file(m_copy_path, m_sizes.chunk_room);
     if (!m_made_copy_file) {
-        // Without the copy file only the first copy can be sent.
+        // Without the copy file only the first copy can be sent; the others
+        // count as lost once the first has gone out.
         m_device.m_copies = 1;
-        report_output_failure();
+        m_copies_lost = true;
     }
 }
 
@@ -296,13 +307,13 @@ void Page_Output::send_copies() {
     const Copy_Chunk_Table* table = g_copy_chunks;
     Copy_File_Reader reader;
     if (table == nullptr || table->lost || !reader.open(m_copy_path, table->largest)) {
-        report_output_failure();
+        m_copies_lost = true;
         return;
     }
     const std::int32_t last_chunk = table->open_chunk();
     for (std::int32_t copy = 2; copy <= m_device.m_copies; ++copy) {
         if (!reader.seek(0)) {
-            report_output_failure();
+            m_copies_lost = true;
             break;
         }
         restart_rows_bar(last_chunk);
@@ -315,7 +326,7 @@ void Page_Output::send_copies() {
             }
             count_progress();
             if (!send_chunk(reader, table->sizes[static_cast<std::size_t>(chunk)])) {
-                report_output_failure();
+                m_copies_lost = true;
                 if (chunk < last_chunk) {
                     send_job_end(reader, *table);
                 }
@@ -363,11 +374,7 @@ void Page_Output::count_progress() {
     }
 }
 
-void Page_Output::report_output_failure() {
-    if (m_failure_reported) {
-        return;
-    }
-    m_failure_reported = true;
+void Page_Output::report_lost_copies() {
     if (m_device.m_output_failed == 0 && m_device.m_plot_progress != nullptr) {
         m_device.m_plot_progress->query(HT_Plot_Progress::query_output_failed);
     }

@@ -50,6 +50,7 @@ struct FileFaults {
     std::optional<std::uint64_t> read_budget;
     TransferLimits write_limits;  // by folded full path
     TransferLimits read_limits;
+    TransferLimits read_cuts;  // one read each
 };
 
 FileFaults& faults() {
@@ -102,6 +103,10 @@ DWORD take_read_allowance(const std::u16string& file, DWORD wanted) {
     FileFaults& f = faults();
     std::lock_guard lock(f.mutex);
     DWORD allowed = f.read_budget ? at_most(wanted, *f.read_budget) : wanted;
+    if (const auto cut = f.read_cuts.find(file); cut != f.read_cuts.end()) {
+        allowed = at_most(allowed, cut->second);
+        f.read_cuts.erase(cut);
+    }
     const auto limit = f.read_limits.find(file);
     if (limit != f.read_limits.end()) {
         allowed = at_most(allowed, limit->second);
@@ -230,6 +235,7 @@ void reset_file_faults() {
     f.read_budget.reset();
     f.write_limits.clear();
     f.read_limits.clear();
+    f.read_cuts.clear();
 }
 
 }  // namespace winsvc
@@ -265,6 +271,12 @@ void limit_file_reads(std::u16string_view windows_path, std::optional<std::uint6
     winsvc::FileFaults& f = winsvc::faults();
     std::lock_guard lock(f.mutex);
     winsvc::set_limit(f.read_limits, windows_path, bytes);
+}
+
+void cut_next_file_read(std::u16string_view windows_path, std::uint64_t bytes) {
+    winsvc::FileFaults& f = winsvc::faults();
+    std::lock_guard lock(f.mutex);
+    winsvc::set_limit(f.read_cuts, windows_path, bytes);
 }
 
 std::size_t open_file_count() { return winsvc::count_objects(winsvc::ObjectKind::file); }

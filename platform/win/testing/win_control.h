@@ -78,6 +78,9 @@ void set_read_budget(std::optional<std::uint64_t> bytes);
 // TRUE with fewer bytes than asked. nullopt lifts the limit of the file.
 void limit_file_writes(std::u16string_view windows_path, std::optional<std::uint64_t> bytes);
 void limit_file_reads(std::u16string_view windows_path, std::optional<std::uint64_t> bytes);
+// The next ReadFile of this file delivers at most this many bytes and answers
+// TRUE; the reads after it are whole again.
+void cut_next_file_read(std::u16string_view windows_path, std::uint64_t bytes);
 // File handles that CreateFileW opened and CloseHandle has not closed.
 std::size_t open_file_count();
 // The folder GetTempPathW answers (a backslash is added when missing); it is

@@ -207,6 +207,14 @@ TEST_F(FileTest, OneFilesWritesAndReadsCanBeMadeToFallShort) {
     winctl::set_sandbox_root(root().string());
     EXPECT_TRUE(ReadFile(file, buffer, 5, &read, nullptr));
     EXPECT_EQ(std::string(buffer, read), "34589");
+
+    // A cut shortens the next read of the file only.
+    winctl::cut_next_file_read(u"c:\\OUT.bin", 2);
+    ASSERT_EQ(SetFilePointer(file, 0, nullptr, FILE_BEGIN), 0u);
+    EXPECT_TRUE(ReadFile(file, buffer, 5, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "01");
+    EXPECT_TRUE(ReadFile(file, buffer, 5, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "23458");
     CloseHandle(file);
     CloseHandle(other);
 }

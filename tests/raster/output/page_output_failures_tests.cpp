@@ -4,6 +4,7 @@
 // write on the output channel, and a copy file that cannot be created,
 // written or read back. Every path leaves nothing behind.
 #include <filesystem>
+#include <optional>
 
 #include "page_output_test.h"
 
@@ -256,6 +257,81 @@ TEST_F(Page_Output_Failure, ACopyFileThatCannotBeCreatedLeavesOneCopy) {
     }
 }
 
+// What else befalls a page whose copy file cannot be created.
+enum class Copy_File_Sequel {
+    none,
+    short_write,
+    init_job_refused,
+    init_page_refused,
+    band_refused,
+    cancel,
+    nothing_drawn,
+};
+
+struct Lost_Copies_Case {
+    const char* name;
+    Copy_File_Sequel sequel;
+    bool thrown;           // HT_Error 104
+    std::int32_t reports;  // output failures told to the plot-progress object
+};
+
+// The copies lost with the copy file are told when they are due, once the
+// first copy has gone out, and only then; a page that fails or is cancelled
+// before has no copies due, a page on which nothing was drawn loses no output
+// with them, and a short write that told already is not told again.
+TEST_F(Page_Output_Failure, CopiesLostWithTheCopyFileAreToldOnceWhenTheyAreDue) {
+    const Lost_Copies_Case cases[] = {
+        {"nothing else", Copy_File_Sequel::none, false, 1},
+        {"a short write on the output channel", Copy_File_Sequel::short_write, false, 1},
+        {"InitJob refused", Copy_File_Sequel::init_job_refused, true, 0},
+        {"InitPage refused", Copy_File_Sequel::init_page_refused, true, 0},
+        {"BandOut refused", Copy_File_Sequel::band_refused, true, 0},
+        {"cancel during the rows", Copy_File_Sequel::cancel, false, 0},
+        {"nothing drawn: copies that would carry nothing", Copy_File_Sequel::nothing_drawn, false, 0},
+    };
+    for (const Lost_Copies_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_probe::reset();
+        Page_Setup setup;
+        setup.rows = 130;
+        setup.copies = 3;
+        setup.plot_path = u"C:\\No such folder\\";
+        setup.drawn = c.sequel != Copy_File_Sequel::nothing_drawn;
+        const std::int32_t reports_before = progress.failure_reports();
+        start_page(setup);
+        switch (c.sequel) {
+        case Copy_File_Sequel::none:
+        case Copy_File_Sequel::nothing_drawn:
+            break;
+        case Copy_File_Sequel::short_write:
+            hostctl::set_output_limit(300);
+            break;
+        case Copy_File_Sequel::init_job_refused:
+            engine_probe::set_result(Export::init_job, 1, -2);
+            break;
+        case Copy_File_Sequel::init_page_refused:
+            engine_probe::set_result(Export::init_page, 1, -2);
+            break;
+        case Copy_File_Sequel::band_refused:
+            engine_probe::set_result(Export::band_out, 2, -5);
+            break;
+        case Copy_File_Sequel::cancel:
+            progress.cancel_at(progress.cancel_queries() + 2 + 100);  // before row 100
+            break;
+        }
+        const Caught_Error error = end_page();
+        EXPECT_EQ(error.thrown, c.thrown);
+        if (c.thrown) {
+            EXPECT_EQ(error.number, 104);
+        }
+        EXPECT_EQ(progress.failure_reports() - reports_before, c.reports);
+        EXPECT_LE(pagetest::jobs_of(page_output()).size(), 1u);
+        hostctl::set_output_limit(-1);
+        progress.cancel_at(0);
+        expect_page_closed();
+    }
+}
+
 TEST_F(Page_Output_Failure, AShortWriteToTheCopyFileLeavesOneCopy) {
     make_folder(u"C:\\Plots");
     Page_Setup setup;
@@ -300,6 +376,67 @@ TEST_F(Page_Output_Failure, AShortReadOfTheCopyFileSendsNoUnreadBytes) {
     const std::vector<std::uint8_t> rest(sent.begin() + static_cast<std::ptrdiff_t>(first.size()), sent.end());
     EXPECT_EQ(rest, std::vector<std::uint8_t>(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(second_band)));
     expect_page_closed();
+}
+
+struct Cut_Read_Case {
+    const char* name;
+    std::optional<std::size_t> job_end_taken;  // bytes of the job end the output channel takes; none: all
+};
+
+// A read of the copy file cut short in the middle of copy 2 (the second band,
+// chunk 128): copy 2 carries what was read back whole, then the job end read
+// from its own place, so the job still ends on the printer. The lost copies
+// are told once, also when the job end's write falls short and tells it.
+TEST_F(Page_Output_Failure, ACopyCutShortByAReadStillSendsTheJobEnd) {
+    make_folder(u"C:\\Plots");
+    Page_Setup setup;
+    setup.rows = 130;
+    setup.plot_path = u"C:\\Plots\\";
+    // The first copy of this page, sent alone: JOB, PAGE, three BANDs, PEND, JEND.
+    start_page(setup);
+    ASSERT_FALSE(end_page().thrown);
+    const std::vector<std::uint8_t> first = page_output();
+    const engine_stream::Decoded_Stream first_stream = engine_stream::decode(first);
+    ASSERT_EQ(first_stream.frames.size(), 7u);
+    const std::size_t second_band = first_stream.frames[3].offset;
+    const std::vector<std::uint8_t> job_end(first.begin() + static_cast<std::ptrdiff_t>(first_stream.frames[5].offset),
+                                            first.end());
+
+    const Cut_Read_Case cases[] = {
+        {"job end sent whole", std::nullopt},
+        {"job end write falls short", 5},
+    };
+    for (const Cut_Read_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_probe::reset();
+        setup.copies = 3;
+        start_page(setup);
+        // Query 132 + j asks before chunk j of copy 2.
+        const std::int32_t cut_query = progress.cancel_queries() + 132 + 128;
+        progress.cancel_when([cut_query](std::int32_t query) {
+            if (query == cut_query) {
+                winctl::cut_next_file_read(u"C:\\Plots\\vanto.cpy", 10);
+            }
+            return false;
+        });
+        const std::size_t job_end_sent = c.job_end_taken.value_or(job_end.size());
+        if (c.job_end_taken) {
+            hostctl::set_output_limit(static_cast<std::int64_t>(first.size() + second_band + job_end_sent));
+        }
+        const std::int32_t reports_before = progress.failure_reports();
+        EXPECT_FALSE(end_page().thrown);
+        progress.cancel_when(nullptr);
+        hostctl::set_output_limit(-1);
+
+        EXPECT_EQ(progress.failure_reports() - reports_before, 1);
+        EXPECT_EQ(device->m_output_failed, c.job_end_taken ? 1 : 0);
+        ASSERT_EQ(engine_probe::output(), first);
+        std::vector<std::uint8_t> expected = first;
+        expected.insert(expected.end(), first.begin(), first.begin() + static_cast<std::ptrdiff_t>(second_band));
+        expected.insert(expected.end(), job_end.begin(), job_end.begin() + static_cast<std::ptrdiff_t>(job_end_sent));
+        EXPECT_EQ(page_output(), expected);
+        expect_page_closed();
+    }
 }
 
 }  // namespace

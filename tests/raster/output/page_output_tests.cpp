@@ -2,11 +2,15 @@
 // output channel, copies re-sent from the copy file, the spool-status window
 // and its progress, a page on which nothing was drawn, and cancels during
 // the rows and during the copies.
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "configuration/palette.h"
 #include "output/engine_output.h"
+#include "page/page_start.h"
 #include "page_output_test.h"
 
 namespace {
@@ -43,6 +47,10 @@ TEST_F(Page_Output, RowsGoToTheEngineInBandsOf64) {
         {130, {{0, 0, w, 64}, {0, 64, w, 128}, {0, 128, w, 130}}, {{0, 0, w, 64}, {0, 0, w, 64}, {0, 0, w, 2}}},
         {128, {{0, 0, w, 64}, {0, 64, w, 128}}, {{0, 0, w, 64}, {0, 0, w, 64}}},
         {5, {{0, 0, w, 5}}, {{0, 0, w, 5}}},
+        // A last band of one row.
+        {65, {{0, 0, w, 64}, {0, 64, w, 65}}, {{0, 0, w, 64}, {0, 0, w, 1}}},
+        {129, {{0, 0, w, 64}, {0, 64, w, 128}, {0, 128, w, 129}}, {{0, 0, w, 64}, {0, 0, w, 64}, {0, 0, w, 1}}},
+        {1, {{0, 0, w, 1}}, {{0, 0, w, 1}}},
     };
     for (const Band_Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows");
@@ -92,6 +100,7 @@ TEST_F(Page_Output, ThePageImageReachesTheEngineRowByRow) {
     device->m_page_image.put_pixel32(2, 66, 0x00000000u);
     device->m_page_image.put_pixel32(3, 66, 0x00FFFFFFu);
     device->m_page_image.put_pixel32(4, 66, 0x00326496u);  // red 0x96, green 0x64, blue 0x32
+    engine_probe::set_keep_band_pixels(true);
     ASSERT_FALSE(end_page().thrown);
     const std::vector<engine_probe::Call> bands = engine_probe::calls_of(Export::band_out);
     ASSERT_EQ(bands.size(), 2u);
@@ -101,6 +110,125 @@ TEST_F(Page_Output, ThePageImageReachesTheEngineRowByRow) {
     EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin() + row + 8, pixels.begin() + row + 20),
               (std::vector<std::uint8_t>{255, 255, 255, 0, 0, 0, 0, 0, 0x96, 0x64, 0x32, 0}));
     expect_page_closed();
+}
+
+// ------------------------------------------------------------ pixels
+
+using Engine_Pixel = std::array<std::uint8_t, 4>;
+
+// The engine pixel of a stored RGB pixel: pure black and pure white exchanged
+// back, then, for grey output, a colour whose three values differ becomes
+// (30 red + 59 green + 11 blue) / 100.
+Engine_Pixel rgb_engine_pixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue, bool grey) {
+    if (red == 0 && green == 0 && blue == 0) {
+        red = green = blue = 255;
+    } else if (red == 255 && green == 255 && blue == 255) {
+        red = green = blue = 0;
+    }
+    if (grey && !(red == green && green == blue)) {
+        const int value = std::min(255, (30 * red + 59 * green + 11 * blue) / 100);
+        red = green = blue = static_cast<std::uint8_t>(value);
+    }
+    return {red, green, blue, 0};
+}
+
+// The page a pixel test writes: every pixel set by the test, with rows that
+// differ and, for RGB pages, pure black, pure white and an equal grey.
+constexpr std::int32_t pixel_rows = 70;
+constexpr std::int32_t pixel_width = 16;
+
+std::array<std::uint8_t, 3> rgb_at(std::int32_t x, std::int32_t y) {
+    switch ((x + y) % 5) {
+    case 0:
+        return {0, 0, 0};  // white on paper
+    case 1:
+        return {255, 255, 255};  // black on paper
+    case 2:
+        return {90, 90, 90};
+    default:
+        return {static_cast<std::uint8_t>(x * 13 + y), static_cast<std::uint8_t>(y * 3), static_cast<std::uint8_t>(x)};
+    }
+}
+std::uint8_t index_at(std::int32_t x, std::int32_t y) { return static_cast<std::uint8_t>(x * 13 + y * 7); }
+bool ink_at(std::int32_t x, std::int32_t y) { return (x + 2 * y) % 3 == 0; }
+// The output colour table the test gives indexed pages.
+Output_Color palette_entry(std::int32_t index) { return {index, (index * 7) & 0xFF, 255 - index}; }
+
+// Puts the output colour table back as it was.
+class Saved_Palette {
+public:
+    Saved_Palette() { std::copy(std::begin(g_palette_rgb), std::end(g_palette_rgb), std::begin(m_saved)); }
+    Saved_Palette(const Saved_Palette&) = delete;
+    Saved_Palette& operator=(const Saved_Palette&) = delete;
+    ~Saved_Palette() { std::copy(std::begin(m_saved), std::end(m_saved), std::begin(g_palette_rgb)); }
+
+private:
+    Output_Color m_saved[output_color_count] = {};
+};
+
+struct Pixel_Case {
+    const char* name;
+    HT_Color_System color_system;
+    std::int32_t color_value;
+};
+
+TEST_F(Page_Output, EveryPixelReachesTheEngineInItsEngineForm) {
+    const Pixel_Case cases[] = {
+        {"RGB colour", HT_RGB_Color_System, 256},
+        {"RGB grey", HT_RGB_Color_System, -256},
+        {"index colour", HT_Index_Color_System, 256},
+        {"bitonal", HT_Bitonal_Color_System, 2},
+    };
+    const Saved_Palette saved_palette;
+    for (const Pixel_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_probe::reset();
+        engine_probe::set_keep_band_pixels(true);
+        Page_Setup setup;
+        setup.color_system = c.color_system;
+        setup.color_value = c.color_value;
+        setup.rows = pixel_rows;
+        setup.row_pixels = pixel_width;
+        start_page(setup);
+        EXPECT_EQ(g_gray_rgb, c.color_value < 0 ? 1 : 0);
+        for (std::int32_t index = 0; index < output_color_count; ++index) {
+            g_palette_rgb[index] = palette_entry(index);
+        }
+        std::vector<std::uint8_t> expected;
+        for (std::int32_t y = 0; y < pixel_rows; ++y) {
+            for (std::int32_t x = 0; x < pixel_width; ++x) {
+                Engine_Pixel pixel{};
+                if (c.color_system == HT_RGB_Color_System) {
+                    const auto [red, green, blue] = rgb_at(x, y);
+                    device->m_page_image.put_pixel32(x, y, red | (green << 8) | (blue << 16));
+                    pixel = rgb_engine_pixel(red, green, blue, c.color_value < 0);
+                } else if (c.color_system == HT_Index_Color_System) {
+                    device->m_page_image.put_pixel8(x, y, index_at(x, y));
+                    const Output_Color color = palette_entry(index_at(x, y));
+                    pixel = {static_cast<std::uint8_t>(color.red), static_cast<std::uint8_t>(color.green),
+                             static_cast<std::uint8_t>(color.blue), 0};
+                } else {
+                    device->m_page_image.put_pixel1(x, y, ink_at(x, y) ? 1 : 0);
+                    pixel = ink_at(x, y) ? Engine_Pixel{0, 0, 0, 0} : Engine_Pixel{255, 255, 255, 0};
+                }
+                expected.insert(expected.end(), pixel.begin(), pixel.end());
+            }
+        }
+        ASSERT_FALSE(end_page().thrown);
+
+        std::vector<std::uint8_t> received;
+        for (const engine_probe::Call& call : engine_probe::calls_of(Export::band_out)) {
+            received.insert(received.end(), call.band_out->pixels.begin(), call.band_out->pixels.end());
+        }
+        ASSERT_EQ(received.size(), expected.size());
+        for (std::size_t at = 0; at < expected.size(); at += 4) {
+            const std::size_t pixel = at / 4;
+            ASSERT_EQ(Engine_Pixel({received[at], received[at + 1], received[at + 2], received[at + 3]}),
+                      Engine_Pixel({expected[at], expected[at + 1], expected[at + 2], expected[at + 3]}))
+                << "pixel " << pixel % pixel_width << " of row " << pixel / pixel_width;
+        }
+        expect_page_closed();
+    }
 }
 
 TEST_F(Page_Output, GreyAndOneBitPagesTellTheEngineTheyAreMono) {
@@ -268,6 +396,70 @@ TEST_F(Page_Output, TheWindowCountsRowsAndCopies) {
     }
 }
 
+struct Copies_Bar_Case {
+    std::int32_t copies;
+    std::uint32_t after_first;  // copies-bar steps once copy 1 has gone out
+    std::uint32_t after_second;
+    std::uint32_t after_last;
+    std::int32_t position;  // where the bar (0 to 100) stands at the end
+};
+
+// The copies bar counts rows in the first copy and chunks in each copy re-sent
+// (133 for 130 rows), and steps each time its counter reaches rows x copies
+// / 100; the counter starts again at 0 for every copy re-sent, so a copy
+// steps the bar only when its rows or chunks reach that threshold. Beyond 100
+// copies the first copy never reaches it, and with 999 copies (threshold
+// 1298.7) no copy does: the bar keeps its first step.
+TEST_F(Page_Output, TheCopiesBarStepsWhenACopyReachesItsThreshold) {
+    const Copies_Bar_Case cases[] = {
+        // threshold 3.9: 32 steps in copy 1, 33 in each copy re-sent
+        {3, 33, 66, 99, 99},
+        // threshold 130: one step in every copy; the 101st step wraps the bar
+        {100, 2, 3, 101, 0},
+        // threshold 131.3: none in copy 1, one in every copy re-sent
+        {101, 1, 2, 101, 0},
+        // threshold 1298.7: none
+        {999, 1, 1, 1, 1},
+    };
+    make_folder(u"C:\\Plots");
+    for (const Copies_Bar_Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.copies << " copies");
+        Page_Setup setup;
+        setup.rows = 130;
+        setup.copies = c.copies;
+        setup.plot_path = u"C:\\Plots\\";
+        start_page(setup);
+        // A copy re-sent starts with the rows bar at 0: the copies bar then
+        // shows the copies sent before it. (The first query comes before the
+        // window exists.)
+        std::vector<std::uint32_t> steps_after_copy;
+        progress.cancel_when([&steps_after_copy](std::int32_t) {
+            const std::optional<winctl::ProgressState> rows = winctl::progress_state(g_rows_bar);
+            const std::optional<winctl::ProgressState> copies = winctl::progress_state(g_copies_bar);
+            if (rows && copies && rows->position == 0) {
+                steps_after_copy.push_back(copies->steps_taken);
+            }
+            return false;
+        });
+        ASSERT_FALSE(end_page().thrown);
+        progress.cancel_when(nullptr);
+
+        const std::vector<winctl::WindowInfo> windows = spool_windows();
+        ASSERT_FALSE(windows.empty());
+        const std::vector<winctl::ProgressState> bars = bars_of(windows.back().handle);
+        ASSERT_EQ(bars.size(), 2u);
+        EXPECT_EQ(bars[0].high, 100);
+        steps_after_copy.push_back(bars[0].steps_taken);
+        ASSERT_EQ(steps_after_copy.size(), static_cast<std::size_t>(c.copies));
+        EXPECT_EQ(steps_after_copy[0], c.after_first);
+        EXPECT_EQ(steps_after_copy[1], c.after_second);
+        EXPECT_EQ(steps_after_copy.back(), c.after_last);
+        EXPECT_EQ(bars[0].position, c.position);
+        EXPECT_EQ(pagetest::jobs_of(page_output()).size(), static_cast<std::size_t>(c.copies));
+        expect_page_closed();
+    }
+}
+
 // ------------------------------------------------------------ nothing drawn
 
 TEST_F(Page_Output, APageWithNothingDrawnRunsTheEngineButSendsNothing) {
@@ -345,36 +537,56 @@ TEST_F(Page_Output, CancelBeforeThePageSendsNothing) {
     expect_page_closed();
 }
 
-TEST_F(Page_Output, CancelDuringACopySendsTheJobEndOnce) {
-    make_folder(u"C:\\Plots");
-    Page_Setup setup;
-    setup.rows = 130;  // chunks 0 to 132; chunk 64 holds the first band
-    setup.copies = 3;
-    setup.plot_path = u"C:\\Plots\\";
-    start_page(setup);
-    // Queries 2 to 131 ask before the rows; query 132 + j before chunk j of copy 2.
-    progress.cancel_at(132 + 100);
-    ASSERT_FALSE(end_page().thrown);
+struct Copy_Cancel_Case {
+    std::int32_t chunk;        // copy 2 is cancelled before this chunk
+    std::size_t bands_resent;  // bands of copy 2 sent before the cancel
+};
 
-    const std::vector<std::uint8_t> first = engine_probe::output();
-    const engine_stream::Decoded_Stream first_stream = engine_stream::decode(first);
-    ASSERT_TRUE(first_stream.ok());
-    // The first copy's frames: JOB, PAGE, three BANDs, PEND, JEND.
-    ASSERT_EQ(first_stream.frames.size(), 7u);
-    const std::size_t second_band = first_stream.frames[3].offset;
-    const std::size_t page_end = first_stream.frames[5].offset;
-    std::vector<std::uint8_t> expected = first;
-    expected.insert(expected.end(), first.begin(), first.begin() + static_cast<std::ptrdiff_t>(second_band));
-    expected.insert(expected.end(), first.begin() + static_cast<std::ptrdiff_t>(page_end), first.end());
-    EXPECT_EQ(page_output(), expected);
-    EXPECT_EQ(pagetest::frame_kinds(engine_stream::decode(page_output())),
-              (std::vector<Frame_Kind>{Frame_Kind::job, Frame_Kind::page, Frame_Kind::band, Frame_Kind::band,
-                                       Frame_Kind::band, Frame_Kind::page_end, Frame_Kind::job_end, Frame_Kind::job,
-                                       Frame_Kind::page, Frame_Kind::band, Frame_Kind::page_end, Frame_Kind::job_end}));
-    const std::vector<winctl::WindowInfo> windows = spool_windows();
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_TRUE(windows[0].ended);
-    expect_page_closed();
+TEST_F(Page_Output, CancelDuringACopySendsTheJobEndOnce) {
+    // 130 rows make chunks 0 to 132: chunk 0 holds the job and page start,
+    // chunk y + 1 what row y produced (chunk 64 the first band, 128 the
+    // second), chunk 131 the last band and chunk 132 the job end.
+    const Copy_Cancel_Case cases[] = {
+        {64, 0}, {65, 1}, {100, 1}, {128, 1}, {129, 2}, {132, 3},
+    };
+    make_folder(u"C:\\Plots");
+    for (const Copy_Cancel_Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cancel before chunk " << c.chunk << " of copy 2");
+        engine_probe::reset();
+        Page_Setup setup;
+        setup.rows = 130;
+        setup.copies = 3;
+        setup.plot_path = u"C:\\Plots\\";
+        start_page(setup);
+        // Queries 2 to 131 ask before the rows; query 132 + j before chunk j of copy 2.
+        const std::int32_t queries_before = progress.cancel_queries();
+        const std::size_t windows_before = spool_windows().size();
+        progress.cancel_at(queries_before + 132 + c.chunk);
+        ASSERT_FALSE(end_page().thrown);
+
+        const std::vector<std::uint8_t> first = engine_probe::output();
+        const engine_stream::Decoded_Stream first_stream = engine_stream::decode(first);
+        ASSERT_TRUE(first_stream.ok());
+        // The first copy's frames: JOB, PAGE, three BANDs, PEND, JEND.
+        ASSERT_EQ(first_stream.frames.size(), 7u);
+        const std::size_t bands_end = first_stream.frames[2 + c.bands_resent].offset;
+        const std::size_t page_end = first_stream.frames[5].offset;
+        std::vector<std::uint8_t> expected = first;
+        expected.insert(expected.end(), first.begin(), first.begin() + static_cast<std::ptrdiff_t>(bands_end));
+        expected.insert(expected.end(), first.begin() + static_cast<std::ptrdiff_t>(page_end), first.end());
+        EXPECT_EQ(page_output(), expected);
+        std::vector<Frame_Kind> kinds = {Frame_Kind::job,     Frame_Kind::page, Frame_Kind::band,
+                                         Frame_Kind::band,    Frame_Kind::band, Frame_Kind::page_end,
+                                         Frame_Kind::job_end, Frame_Kind::job,  Frame_Kind::page};
+        kinds.insert(kinds.end(), c.bands_resent, Frame_Kind::band);
+        kinds.insert(kinds.end(), {Frame_Kind::page_end, Frame_Kind::job_end});
+        EXPECT_EQ(pagetest::frame_kinds(engine_stream::decode(page_output())), kinds);
+        EXPECT_EQ(progress.failure_reports(), 0);
+        const std::vector<winctl::WindowInfo> windows = spool_windows();
+        ASSERT_EQ(windows.size(), windows_before + 1);
+        EXPECT_TRUE(windows.back().ended);
+        expect_page_closed();
+    }
 }
 
 }  // namespace
