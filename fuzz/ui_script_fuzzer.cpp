@@ -1,7 +1,9 @@
 // A user-action script, through the scripted user's script reader: the input
-// is the script. A script read keeps every limit and reads again, written out
-// action by action on the lines it came from, as the same actions; a script
-// refused at a line reads up to that line.
+// is the script. A script read keeps every limit (a text of at most 256 UTF-16
+// units) and reads again, written out action by action on the lines it came
+// from, as the same actions, also with every number written with leading
+// zeros; a script refused at a line reads up to that line, and a text refused
+// as too long is longer than 256 UTF-16 units.
 #include <ui_script.h>
 #include <win_control.h>
 
@@ -90,10 +92,19 @@ std::string quoted(const std::u16string& text) {
     return out + "\"";
 }
 
-std::string number(int value) { return std::to_string(value); }
+// A number as written: plainly, or with leading zeros after its sign, which
+// read as the same value.
+std::string number(int value, bool padded) {
+    if (!padded) {
+        return std::to_string(value);
+    }
+    const std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
+    return (value < 0 ? "-000000000000" : "000000000000") + digits;
+}
 
 // The action as a script line.
-std::string written(const uiscript::Action& action) {
+std::string written(const uiscript::Action& action, bool padded) {
+    const auto number = [padded](int value) { return ::number(value, padded); };
     using uiscript::ActionKind;
     static const char* const buttons[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
     switch (action.kind) {
@@ -172,21 +183,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::string before_error;
         require(uiscript::read_script(text.substr(0, end), before_error).has_value());
+        // A text refused as too long has more than 256 UTF-16 units, counted
+        // from the refused line's longest quoted stretch.
+        if (error.ends_with(" is longer than 256 UTF-16 units")) {
+            const std::string_view refused = text.substr(end, text.find('\n', end) - end);
+            require(winctl::u16(refused).size() > 256);
+        }
         return 0;
     }
 
     // The actions written out, each on its own line, read as the same actions.
-    std::string rewritten;
-    int line = 0;
-    for (const uiscript::Action& action : script->actions) {
-        require(action.line > line);
-        check_limits(action);
-        rewritten.append(static_cast<std::size_t>(action.line - line - 1), '\n');
-        rewritten += written(action) + "\n";
-        line = action.line;
+    for (const bool padded : {false, true}) {
+        std::string rewritten;
+        int line = 0;
+        for (const uiscript::Action& action : script->actions) {
+            require(action.line > line);
+            check_limits(action);
+            rewritten.append(static_cast<std::size_t>(action.line - line - 1), '\n');
+            rewritten += written(action, padded) + "\n";
+            line = action.line;
+        }
+        std::string rewritten_error;
+        const std::optional<uiscript::Script> reread = uiscript::read_script(rewritten, rewritten_error);
+        require(reread.has_value() && same_actions(*script, *reread));
     }
-    std::string rewritten_error;
-    const std::optional<uiscript::Script> reread = uiscript::read_script(rewritten, rewritten_error);
-    require(reread.has_value() && same_actions(*script, *reread));
     return 0;
 }

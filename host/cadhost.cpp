@@ -7,9 +7,10 @@
 //   cadhost<V> load <name>       load and unload one plug-in
 //   cadhost<V> plot <plot file> [--out FILE] [--picture FILE.ppm]
 //                                plot a plot file (PLOT_FILE.md) with its plug-in
-//   cadhost<V> configure <plot file> --script FILE [--snapshot-dir DIR]
+//   cadhost<V> configure <plot file> --script FILE [--script FILE]... [--snapshot-dir DIR]
 //                                edit the plot file's custom items in the plug-in's
-//                                custom properties dialog, as the script's user does
+//                                custom properties dialog, opened once for each script,
+//                                as the scripts' user does
 #include <win_control.h>
 
 #include <iostream>
@@ -29,7 +30,7 @@ int usage() {
     std::cerr << "usage: cadhost" << CADHOST_VERSION
               << " describe-all | describe <plug-in> | load-all | load <plug-in>\n"
                  "       | plot <plot file> [--out FILE] [--picture FILE.ppm]\n"
-                 "       | configure <plot file> --script FILE [--snapshot-dir DIR]\n";
+                 "       | configure <plot file> --script FILE [--script FILE]... [--snapshot-dir DIR]\n";
     return 2;
 }
 
@@ -73,26 +74,24 @@ std::optional<cadhost::Plot_Command> plot_command(int argc, char** argv) {
     return command;
 }
 
-// configure <plot file> --script FILE [--snapshot-dir DIR]; nothing when the
-// arguments do not fit.
+// configure <plot file> --script FILE [--script FILE]... [--snapshot-dir DIR];
+// nothing when the arguments do not fit. The scripts play in the order given.
 std::optional<cadhost::Configure_Command> configure_command(int argc, char** argv) {
     if (argc < 3) return std::nullopt;
     cadhost::Configure_Command command;
     command.plot_file = argv[2];
-    bool script_given = false;
     for (int i = 3; i < argc; i += 2) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return std::nullopt;
-        if (option == "--script" && !script_given) {
-            command.script = argv[i + 1];
-            script_given = true;
+        if (option == "--script") {
+            command.scripts.emplace_back(argv[i + 1]);
         } else if (option == "--snapshot-dir" && !command.snapshot_dir) {
             command.snapshot_dir = argv[i + 1];
         } else {
             return std::nullopt;
         }
     }
-    if (!script_given) return std::nullopt;
+    if (command.scripts.empty()) return std::nullopt;
     return command;
 }
 

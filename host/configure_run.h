@@ -1,33 +1,45 @@
 // The host program's configure command: opens a plug-in's custom properties
-// dialog on a plot file's configuration the way the CAD host does, with a
-// scripted user at the screen, and writes the custom items the user changed
-// back into the plot file.
+// dialog on a plot file's configuration the way the CAD host does, once for
+// each script of user actions, with a scripted user at the screen, and writes
+// the custom items the user changed back into the plot file.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cadhost {
 
 struct Configure_Command {
     std::string plot_file;                    // a Linux path
-    std::string script;                       // the user's actions (a script file)
+    std::vector<std::string> scripts;         // the user's actions, one script file for each opening
     std::optional<std::string> snapshot_dir;  // where snapshot actions write their pictures
 };
 
-// Exit codes of the configure command.
-inline constexpr int configure_done = 0;     // the user pressed OK or Cancel as the script says
-inline constexpr int configure_failed = 1;   // the plug-in failed, the script stopped, or the file was not written
-inline constexpr int configure_refused = 2;  // the plot file or the script was refused; no plug-in was loaded
+// At most this many scripts (each of at most 1 MiB) are read for one run.
+inline constexpr std::size_t max_configure_scripts = 16;
 
-// Reads the plot file and the script (refusing bad ones before any plug-in is
-// loaded), sets up Windows as the plot file says, loads the plug-in, makes its
-// plotter definition through its class factory with the plot file's meta
-// capabilities, capabilities and configuration, and calls its CustomConfigure
-// with a host window while the script plays. Prints whether the user pressed
-// OK and each custom item that changed, and on OK writes the changed items
-// into the plot file. The plot file is left as it was on Cancel, when nothing
-// changed, and when the script stops.
+// Exit codes of the configure command.
+inline constexpr int configure_done = 0;     // every script played; the file was written when items changed
+inline constexpr int configure_failed = 1;   // the plug-in failed, a script stopped, or a file was not written
+inline constexpr int configure_refused = 2;  // the plot file or a script was refused; no plug-in was loaded
+// An interrupt (Ctrl-C) ended the run with the plot file as it was: 130, see interrupt.h.
+
+// Locks the plot file (waiting while another configure of it runs), reads it
+// and every script (refusing bad ones before any plug-in is loaded), sets up
+// Windows as the plot file says, loads the plug-in and makes its plotter
+// definition through its class factory with the plot file's meta
+// capabilities, capabilities and configuration. Then, for each script in
+// turn, calls the definition's CustomConfigure with a host window while the
+// script plays: one definition for the whole run, so that what one OK wrote
+// is what the next opening shows, and the plug-in stays loaded, so that its
+// process-wide state (the export permission) carries from one opening to the
+// next. Prints what each opening showed and changed; at the end writes the
+// net change of every custom item into the plot file, once, and releases the
+// lock. The plot file is left as it was when nothing changed, when a script
+// stops, when the plug-in fails and when an interrupt arrives before the
+// write.
 int run_configure_command(const Configure_Command& command, int host_version);
 
 }  // namespace cadhost

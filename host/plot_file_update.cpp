@@ -1,14 +1,17 @@
 #include "plot_file_update.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace cadhost::plot {
 
@@ -140,6 +143,12 @@ bool write_all(int file, std::string_view bytes) {
     return true;
 }
 
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// How long a waiting taker sleeps between tries: a signal cuts the sleep
+// short, so an interrupt is seen at once.
+constexpr long lock_poll_nanoseconds = 10'000'000;
+
 }  // namespace
 
 std::optional<std::string> with_custom_values(std::string_view text, const std::vector<Custom_Item>& values,
@@ -226,6 +235,102 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
         ::close(folder);
     }
     return true;
+}
+
+Plot_File_Lock::Attempt Plot_File_Lock::take(const std::string& path, const Waiting& waiting) {
+    Attempt attempt;
+    std::error_code code;
+    const std::string file = std::filesystem::canonical(path, code).string();
+    if (code) {
+        attempt.error = "cannot be found: " + code.message();
+        return attempt;
+    }
+    bool announced = false;
+    for (;;) {
+        // Without blocking: a FIFO or a device in the plot file's place is
+        // refused below, not waited for.
+        const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened {};
+        if (descriptor < 0 || ::fstat(descriptor, &opened) != 0) {
+            attempt.error = "cannot be opened: " + system_reason();
+            if (descriptor >= 0) ::close(descriptor);
+            return attempt;
+        }
+        if (!S_ISREG(opened.st_mode)) {
+            ::close(descriptor);
+            attempt.error = "is not a regular file";
+            return attempt;
+        }
+        // Polled rather than blocking, so that an interrupt that arrives just
+        // before a blocking call could start is not missed.
+        while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                attempt.error = "cannot be locked: " + system_reason();
+                ::close(descriptor);
+                return attempt;
+            }
+            if (!announced && waiting.started) waiting.started();
+            announced = true;
+            if (waiting.give_up && waiting.give_up()) {
+                ::close(descriptor);
+                attempt.given_up = true;
+                return attempt;
+            }
+            const timespec pause{0, lock_poll_nanoseconds};
+            ::nanosleep(&pause, nullptr);
+        }
+        struct stat named {};
+        if (::stat(file.c_str(), &named) != 0) {
+            attempt.error = "cannot be found: " + system_reason();
+            ::close(descriptor);
+            return attempt;
+        }
+        if (same_file(opened, named)) {
+            attempt.lock.emplace(Plot_File_Lock(descriptor, file));
+            return attempt;
+        }
+        // The holder replaced the file while this one waited: lock the new one.
+        ::close(descriptor);
+    }
+}
+
+Plot_File_Lock::Plot_File_Lock(Plot_File_Lock&& other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1)), m_file(std::move(other.m_file)) {}
+
+Plot_File_Lock::~Plot_File_Lock() {
+    if (m_descriptor >= 0) ::close(m_descriptor);  // releases the lock
+}
+
+bool Plot_File_Lock::holds(std::string_view bytes, std::string& error) const {
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(m_descriptor, &locked) != 0 || ::stat(m_file.c_str(), &named) != 0 || !same_file(locked, named)) {
+        error = "the file was replaced while the dialog was open";
+        return false;
+    }
+    std::string now(bytes.size() + 1, '\0');
+    std::size_t got = 0;
+    while (got < now.size()) {
+        const ssize_t read = ::pread(m_descriptor, now.data() + got, now.size() - got, static_cast<off_t>(got));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) {
+            error = "the file cannot be read again: " + system_reason();
+            return false;
+        }
+        if (read == 0) break;
+        got += static_cast<std::size_t>(read);
+    }
+    if (std::string_view(now.data(), got) != bytes) {
+        error = "the file changed while the dialog was open";
+        return false;
+    }
+    return true;
+}
+
+bool replace_locked_file(const Plot_File_Lock& lock, std::string_view old_bytes, std::string_view new_bytes,
+                         std::string& error) {
+    return lock.holds(old_bytes, error) && replace_file(lock.file(), new_bytes, error);
 }
 
 }  // namespace cadhost::plot

@@ -1,9 +1,11 @@
 // Writing a configured plot file back: the new values of custom items put in
 // place of the old ones in the file's own text, so that everything else
 // (field order, layout, the other sections) stays as it was byte for byte;
-// and the file replaced in one step, never left half-written.
+// the file replaced in one step, never left half-written; and the lock that
+// makes two commands changing one file run one after the other.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +28,61 @@ std::optional<std::string> with_custom_values(std::string_view text, const std::
 // flushed to the disk, and renamed over it. False, with the reason in
 // `error` and the old file untouched, when any step fails.
 bool replace_file(const std::string& path, std::string_view bytes, std::string& error);
+
+// An exclusive lock on a plot file for one read-change-write: taken before the
+// file is read and held until its new text has taken its place, so that a
+// second command that changes the file waits and then reads what the first
+// one wrote, instead of writing over it.
+//
+// It is an flock(2) lock on the file itself. The write-back renames a new file
+// over the old one, so the path names another file afterwards; a command that
+// waited for the old file's lock would hold a lock nobody else asks for and
+// read the old text. So once the lock is granted, the path must still name
+// the locked file (same device and inode); when it does not, the lock is
+// dropped and taken anew on the file the path names now. Commands that hold
+// the lock replace the file only while the path names it, so a lock that
+// passed this check stays good until it is released.
+class Plot_File_Lock {
+public:
+    // What the taker does while another command holds the lock.
+    struct Waiting {
+        std::function<void()> started;  // once, when the first try finds the lock held
+        std::function<bool()> give_up;  // polled while waiting: true ends the wait
+    };
+    struct Attempt;
+
+    // Locks the file `path` names (through symbolic links), waiting while
+    // another holds it.
+    static Attempt take(const std::string& path, const Waiting& waiting);
+
+    Plot_File_Lock(Plot_File_Lock&& other) noexcept;
+    Plot_File_Lock& operator=(Plot_File_Lock&&) = delete;
+    Plot_File_Lock(const Plot_File_Lock&) = delete;
+    ~Plot_File_Lock();
+
+    // The locked file's path, links resolved.
+    const std::string& file() const { return m_file; }
+    // Whether the path still names the locked file and the file holds exactly
+    // `bytes`; false with the reason in `error` otherwise.
+    bool holds(std::string_view bytes, std::string& error) const;
+
+private:
+    Plot_File_Lock(int descriptor, std::string file) : m_descriptor(descriptor), m_file(std::move(file)) {}
+
+    int m_descriptor;
+    std::string m_file;
+};
+
+struct Plot_File_Lock::Attempt {
+    std::optional<Plot_File_Lock> lock;
+    bool given_up = false;  // the wait was given up
+    std::string error;      // why there is no lock, when it was not given up
+};
+
+// Replaces the locked file by `new_bytes` (as replace_file does) when it still
+// holds `old_bytes`, the text the change was made to; false with the reason in
+// `error` and the file untouched otherwise.
+bool replace_locked_file(const Plot_File_Lock& lock, std::string_view old_bytes, std::string_view new_bytes,
+                         std::string& error);
 
 }  // namespace cadhost::plot

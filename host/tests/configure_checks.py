@@ -17,15 +17,30 @@ Parts:
   pictures (read back with netpbm's pngtopnm, pamfile and pamcut), each with
   its build's caption; the Chinese build reports an incorrect working file in
   Chinese; without a snapshot folder nothing is written.
+- export: two scripts open the dialog twice in one run: export is refused
+  before the first OK, the save dialog is asked what the editor asks, the
+  temporary folder is refused, a copy is made, a change takes the permission
+  back; the plot file gets both openings' changes.
+- race: 100 pairs of configure runs on one plot file each, each pair at once;
+  no change is lost.
+- working_file: a FIFO, a folder and a device in the place of the editor's
+  working file: no wait, and a working file that cannot be written is said.
+- interrupts: Ctrl-C while waiting for another configure's lock, and while
+  the dialog is open (its snapshot written into a FIFO holds it there):
+  exit code 130, the plot file as it was.
 
 Each run starts from a temporary folder of its own, so the editor's working
 file of one run never reaches another.
 """
+import fcntl
 import json
 import os
+import select
 import shutil
+import signal
 import subprocess
 import sys
+import time
 
 PART, CADHOST, HOST_VERSION, STREAM_REPORT, CMAKE, DATA, WORK = sys.argv[1:8]
 PROGRAM = "cadhost" + HOST_VERSION
@@ -49,11 +64,16 @@ def read_bytes(path):
         return file.read()
 
 
+def temp_name(name):
+    """The name of the temporary folder (in C:\\Temp) of plot_file(name)."""
+    return "%s-%s-%s" % (PROGRAM, PART, name)
+
+
 def plot_file(name, language="en"):
     """A copy of the plot file in the work folder, with a fresh temporary
     folder of its own and the plug-in's language; the rest of its text as it
     is in the source folder."""
-    temp = "%s-%s-%s" % (PROGRAM, PART, name)
+    temp = temp_name(name)
     shutil.rmtree(os.path.join(SANDBOX, "C", "Temp", temp), ignore_errors=True)
     text = read_bytes(os.path.join(DATA, PLOT)).decode("utf-8")
     text = text.replace('"windows": {', '"windows": {"temp_folder": "C:\\\\Temp\\\\%s\\\\", ' % temp, 1)
@@ -257,7 +277,8 @@ def snapshots():
                             encoding="utf-8", timeout=600)
     check(result.returncode == 0 and "the user pressed Cancel" in result.stdout,
           "Chinese start-up message: %s" % shown(result))
-    for text in ("自定义属性错误", "定义文件的内容不正确。\n将使用默认值。"):
+    # The command writes a message's line break as \n.
+    for text in ("自定义属性错误", "定义文件的内容不正确。\\n将使用默认值。"):
         check(text in result.stdout, "Chinese start-up message: %r is not shown\n%s" % (text, shown(result)))
 
     # Without a snapshot folder the snapshot actions write nothing.
@@ -268,12 +289,265 @@ def snapshots():
     check(set(os.listdir(WORK)) == before, "no snapshot folder: %s appeared" % (set(os.listdir(WORK)) - before))
 
 
+WORKING_FILE = "vantoRMK42K62.px_"
+# A paper entry's value line in the working file as the editor writes it.
+VALUE_LINE = ("      <gamma>%d</gamma><bothway>%d</bothway><inkdensity>0</inkdensity><inkdensity2>0</inkdensity2>"
+              "<feedoffset>0</feedoffset><vacuum>0</vacuum><rolltension>0</rolltension><paperthick>1</paperthick>"
+              "<gap>0</gap><pagedrying>0</pagedrying>")
+NOT_YET = ("You cannot export until the Custom Properties settings have been set.\\n\\nPush the OK button to close "
+           "Custom Properties,\\nthen re-open Custom Properties to export.")
+
+
+def configure_all(plot, scripts, *options, timeout=600):
+    arguments = [CADHOST, "configure", plot]
+    for script in scripts:
+        arguments += ["--script", script]
+    return subprocess.run(arguments + list(options), cwd=WORK, capture_output=True, text=True, timeout=timeout)
+
+
+def write_script(name, text):
+    path = os.path.join(WORK, name)
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(text)
+    return path
+
+
+def custom_of(path):
+    return json.loads(read_bytes(path))["custom"]
+
+
+def check_custom(title, path, changed):
+    """The plot file's custom items: those of `changed` with their new values,
+    the others as in the source plot file."""
+    old = json.loads(read_bytes(os.path.join(DATA, PLOT)))["custom"]
+    new = custom_of(path)
+    for key, value in new.items():
+        expected = changed.get(key, old[key])
+        check(value == expected, "%s: custom.%s is %r, not %r" % (title, key, value, expected))
+
+
+def paper01_speed(path):
+    """The value line of paper01 in the dpiSpeed section of a working file."""
+    lines = read_bytes(path).decode("ascii", "replace").split("\n")
+    return lines[3] if len(lines) > 3 and lines[1] == "  <dpiSpeed>" and lines[2] == "    <paper01>" else None
+
+
+def export_round():
+    path = plot_file("export")
+    temp_windows = "C:\\Temp\\" + temp_name("export")
+    temp = os.path.join(SANDBOX, "C", "Temp", temp_name("export"))
+    exports_windows = "C:\\Exports\\" + PROGRAM
+    exports = os.path.join(SANDBOX, "C", "Exports", PROGRAM)
+    shutil.rmtree(exports, ignore_errors=True)
+    os.makedirs(exports)
+    first = os.path.join(DATA, "export_refused_then_ok.txt")
+    # The second script with this run's own temporary and export folders.
+    text = read_bytes(os.path.join(DATA, "export_copy.txt")).decode("utf-8")
+    text = text.replace('folder "C:\\Temp"', 'folder "%s"' % temp_windows)
+    text = text.replace('folder "C:\\Exports"', 'folder "%s"' % exports_windows)
+    second = write_script("export_copy.txt", text)
+
+    result = configure_all(path, [first, second])
+    check(result.returncode == 0 and result.stderr == "", "export: %s" % shown(result))
+    dialog = ('  file dialog (save) "Select Folder": folder "c:\\", name "vantoRMK42K62.px_", filter "Advanced '
+              'Definitions (vantoRMK42K62.px_)|*.px_", extension "px_", flags 0x00880006 (OFN_OVERWRITEPROMPT | '
+              'OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING); chose "%s\\vantoRMK42K62.px_"')
+    box = '  message box "Custom Properties Error": %s'
+    expected = [
+        "  script 1 of 2: " + first,
+        box % NOT_YET,
+        "  the user pressed OK",
+        "  GammaMode_Speed: 1 -> 0",
+        "  script 2 of 2: " + second,
+        dialog % temp_windows,
+        box % "The selected folder cannot be used for export.",
+        dialog % exports_windows,
+        box % NOT_YET,
+        "  the user pressed OK",
+        "  BothSideProcess_Speed: 1 -> 0",
+        "  2 custom item(s) changed; %s rewritten" % path,
+    ]
+    lines = result.stdout.splitlines()
+    check(lines[:1] != [] and lines[0].startswith("configuring %s with VANTO_RMK42K62_en" % path),
+          "export: %s" % shown(result))
+    for number, (got, wanted) in enumerate(zip(lines[1:], expected)):
+        check(got == wanted, "export: output line %d is\n%r, not\n%r" % (number + 2, got, wanted))
+    check(len(lines) == len(expected) + 1, "export: %d output lines\n%s" % (len(lines), shown(result)))
+
+    # The copy: the working file as the first OK left it (gamma 1.8 on the
+    # first paper at 300 dpi, bidirectional printing still on). The refused
+    # folder got nothing; the second OK rewrote the working file.
+    copy = os.path.join(exports, WORKING_FILE)
+    if check(os.path.isfile(copy), "export: no copy in %s" % exports):
+        check(len(read_bytes(copy)) == 10563, "export: the copy has %d bytes" % len(read_bytes(copy)))
+        check(paper01_speed(copy) == VALUE_LINE % (0, 1), "export: the copy's paper01: %r" % paper01_speed(copy))
+    check(sorted(os.listdir(temp)) == [WORKING_FILE], "export: the temporary folder holds %s" % os.listdir(temp))
+    working = os.path.join(temp, WORKING_FILE)
+    check(paper01_speed(working) == VALUE_LINE % (0, 0), "export: the working file's paper01: %r" % paper01_speed(working))
+    check_custom("export", path, {"GammaMode_Speed": 0, "BothSideProcess_Speed": 0})
+
+    # One script alone in a new process: export is refused again.
+    result = configure_all(plot_file("export_again"), [os.path.join(DATA, "export_refused_then_ok.txt")])
+    check(result.returncode == 0 and (box % NOT_YET) in result.stdout.splitlines(), "export again: %s" % shown(result))
+
+
+def race():
+    """Pairs of runs on one plot file: one switches bidirectional printing
+    off, the other picks gamma 1.8; each pair's file must end with both."""
+    bidirectional = write_script("race_bidirectional.txt", "dialog 101\ncheck 1028\npress OK\n")
+    gamma = write_script("race_gamma.txt", 'dialog 101\nselect 1012 "1.8"\npress OK\n')
+    pairs, at_once = 100, 10
+    waited = 0
+    for first in range(0, pairs, at_once):
+        running = []
+        for pair in range(first, first + at_once):
+            path = plot_file("race_%d" % pair)
+            running.append((path, [subprocess.Popen([CADHOST, "configure", path, "--script", script], cwd=WORK,
+                                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                   for script in (bidirectional, gamma)]))
+        for path, runs in running:
+            for run in runs:
+                out, err = run.communicate(timeout=600)
+                waited += "waiting for another configure" in out
+                check(run.returncode == 0 and err == "" and
+                      ("1 custom item(s) changed; %s rewritten" % path) in out,
+                      "race %s: exit code %d\n%s%s" % (path, run.returncode, out, err))
+            custom = custom_of(path)
+            check((custom["BothSideProcess_Speed"], custom["GammaMode_Speed"]) == (0, 0),
+                  "race %s: a change was lost: bidirectional %d, gamma %d" %
+                  (path, custom["BothSideProcess_Speed"], custom["GammaMode_Speed"]))
+    print("%d of %d runs waited for the other one of their pair" % (waited, 2 * pairs))
+
+
+def working_file():
+    script = write_script("working_file.txt", "dialog 101\ncheck 1028\npress OK\n")
+    incorrect = "The contents of the definition file are incorrect."
+    cases = [
+        # title, what stands in the working file's place, exit code, what the editor could not do
+        ("fifo", os.mkfifo, 0, None),
+        ("device", lambda place: os.symlink("/dev/zero", place), 0, None),
+        ("folder", os.makedirs, 1, "a folder stands in its place"),
+    ]
+    for title, make, code, problem in cases:
+        path = plot_file("working_" + title)
+        temp = os.path.join(SANDBOX, "C", "Temp", temp_name("working_" + title))
+        os.makedirs(temp)
+        place = os.path.join(temp, WORKING_FILE)
+        make(place)
+        try:
+            result = configure_all(path, [script], timeout=120)
+        except subprocess.TimeoutExpired:
+            check(False, "working file %s: configure waited for it" % title)
+            continue
+        check(result.returncode == code, "working file %s: %s" % (title, shown(result)))
+        check(incorrect not in result.stdout, "working file %s: it was read: %s" % (title, shown(result)))
+        windows = "C:\\Temp\\%s\\%s" % (temp_name("working_" + title), WORKING_FILE)
+        said = "  the editor's working file %s was not written: %s" % (windows, problem)
+        if problem is None:
+            check(result.stderr == "" and "working file" not in result.stdout, "working file %s: %s" % (title, shown(result)))
+            # The editor wrote its file in the place of what stood there.
+            check(os.path.isfile(place) and not os.path.islink(place) and paper01_speed(place) == VALUE_LINE % (1, 0),
+                  "working file %s: the editor's file was not written" % title)
+        else:
+            check(said in result.stdout.splitlines(), "working file %s: %r is not said\n%s" % (title, said, shown(result)))
+            check(result.stderr == "%s: %s: the editor's working file was not written: %s\n" % (PROGRAM, windows, problem),
+                  "working file %s: %r" % (title, result.stderr))
+        # The custom items the user confirmed are kept all the same.
+        check_custom("working file " + title, path, {"BothSideProcess_Speed": 0})
+
+
+def read_line(pipe, seconds):
+    """One line of a child's output, waiting at most so long."""
+    line = b""
+    deadline = time.monotonic() + seconds
+    while not line.endswith(b"\n") and time.monotonic() < deadline:
+        if select.select([pipe], [], [], max(0.0, deadline - time.monotonic()))[0]:
+            byte = os.read(pipe.fileno(), 1)
+            if not byte:
+                break
+            line += byte
+    return line.decode("utf-8", "replace")
+
+
+def interrupts():
+    ok = write_script("interrupt_ok.txt", "dialog 101\ncheck 1028\npress OK\n")
+    said = "%s: %s: interrupted; the file is left as it was\n"
+
+    # While another run holds the plot file's lock (this test holds it).
+    path = plot_file("interrupt_waiting")
+    kept = path + ".kept"
+    shutil.copyfile(path, kept)
+    holder = os.open(path, os.O_RDONLY)
+    fcntl.flock(holder, fcntl.LOCK_EX)
+    run = subprocess.Popen([CADHOST, "configure", path, "--script", ok], cwd=WORK, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE)
+    line = read_line(run.stdout, 60)
+    check(line == "waiting for another configure of %s to finish\n" % path, "interrupt while waiting: %r" % line)
+    run.send_signal(signal.SIGINT)
+    out, err = run.communicate(timeout=60)
+    os.close(holder)
+    check(run.returncode == 130 and err.decode() == said % (PROGRAM, path) and b"configuring" not in out,
+          "interrupt while waiting: exit code %d\n%s%s" % (run.returncode, out.decode(), err.decode()))
+    check(same_file(path, kept), "interrupt while waiting: the plot file changed")
+
+    # While the dialog is open: the snapshot goes into a FIFO of one page that
+    # this test reads only after the interrupt, so the dialog is still open
+    # when it arrives. The rest of the script (OK) must not be played.
+    path = plot_file("interrupt_dialog")
+    shutil.copyfile(path, kept)
+    folder = os.path.join(WORK, "interrupt_snapshots")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    fifo = os.path.join(folder, "open.png")
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    fcntl.fcntl(reader, 1031, 4096)  # F_SETPIPE_SZ: one page, less than the picture
+    script = write_script("interrupt_dialog.txt", "dialog 101\ncheck 1028\nsnapshot open\npress OK\n")
+    run = subprocess.Popen([CADHOST, "configure", path, "--script", script, "--snapshot-dir", folder], cwd=WORK,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    started = bool(select.select([reader], [], [], 60)[0])
+    check(started, "interrupt in the dialog: no snapshot was begun")
+    run.send_signal(signal.SIGINT)
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        if select.select([reader], [], [], 1)[0]:
+            try:
+                if not os.read(reader, 65536):
+                    break
+            except BlockingIOError:
+                pass
+    os.close(reader)
+    out, err = run.communicate(timeout=60)
+    check(run.returncode == 130 and err == said % (PROGRAM, path),
+          "interrupt in the dialog: exit code %d\n%s%s" % (run.returncode, out, err))
+    check("the user pressed Cancel" in out and "pressed OK" not in out, "interrupt in the dialog: %s" % out)
+    check(same_file(path, kept), "interrupt in the dialog: the plot file changed")
+
+
+def written_numbers():
+    """Numbers with leading zeros read as their values; a text too long in
+    UTF-16 units (200 emoji are 400) is refused before a plug-in loads."""
+    path = plot_file("numbers")
+    result = configure(path, write_script("numbers.txt", "dialog 00101\nselect 1012 0000000000000\npress OK\n"))
+    check(result.returncode == 0 and "  GammaMode_Speed: 1 -> 0" in result.stdout.splitlines(),
+          "leading zeros: %s" % shown(result))
+    kept = path + ".kept"
+    shutil.copyfile(path, kept)
+    script = write_script("emoji.txt", 'dialog 101\ntype 1036 "%s"\npress OK\n' % ("\U0001F600" * 200))
+    result = configure(path, script)
+    check(result.returncode == 2 and
+          result.stderr == "%s: %s: line 2: the typed text is longer than 256 UTF-16 units\n" % (PROGRAM, script),
+          "200 emoji: %s" % shown(result))
+    check(same_file(path, kept), "200 emoji: the plot file changed")
+
+
 os.makedirs(WORK, exist_ok=True)
 for tool in ("pngtopnm", "pamfile", "pamcut", "pnmtoplainpnm"):
     if shutil.which(tool) is None:
         print("FAILED: netpbm's %s is not installed" % tool)
         sys.exit(1)
-{"round": round_trip, "scripts": bad_scripts, "snapshots": snapshots}[PART]()
+{"round": round_trip, "scripts": lambda: (bad_scripts(), written_numbers()), "snapshots": snapshots,
+ "export": export_round, "race": race, "working_file": working_file, "interrupts": interrupts}[PART]()
 for failure in failures:
     print("FAILED:", failure)
 print("%d checks failed" % len(failures) if failures else "all checks passed")

@@ -2,7 +2,8 @@
 // object are replaced, whatever the layout and wherever the other sections
 // hold look-alikes; keys the file does not hold are refused; the file is
 // replaced whole, through a link, with its permissions, and left untouched
-// when it cannot be.
+// when it cannot be; the lock that makes a second writer wait and then work on
+// the file the first one wrote.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +123,84 @@ TEST_F(Replace_File, MissingFileIsReportedAndNothingIsMade) {
     EXPECT_FALSE(cadhost::plot::replace_file((folder / "missing.json").string(), "new", error));
     EXPECT_EQ(error.rfind("cannot be found: ", 0), 0u) << error;
     EXPECT_EQ(entries(), 0u);
+}
+
+using cadhost::plot::Plot_File_Lock;
+
+TEST_F(Replace_File, ASecondTakerWaitsWhileTheLockIsHeldAndMayGiveUp) {
+    const auto plot = folder / "plot.json";
+    write(plot, "v1");
+    Plot_File_Lock::Attempt first = Plot_File_Lock::take(plot.string(), {});
+    ASSERT_TRUE(first.lock.has_value()) << first.error;
+    int started = 0;
+    int polls = 0;
+    const Plot_File_Lock::Attempt second =
+        Plot_File_Lock::take(plot.string(), {[&] { ++started; }, [&] { return ++polls == 3; }});
+    EXPECT_FALSE(second.lock.has_value());
+    EXPECT_TRUE(second.given_up);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(polls, 3);
+
+    first.lock.reset();
+    const Plot_File_Lock::Attempt third =
+        Plot_File_Lock::take(plot.string(), {[&] { ++started; }, [] { return true; }});
+    EXPECT_TRUE(third.lock.has_value()) << third.error;
+    EXPECT_EQ(started, 1) << "a free lock is not waited for";
+}
+
+// The holder renames a new file over the one the waiter waits on: the waiter
+// must end up holding the new file, holding the text the holder wrote.
+TEST_F(Replace_File, AWaiterLocksTheFileThePathNamesOnceTheHolderIsDone) {
+    const auto plot = folder / "plot.json";
+    write(plot, "v1");
+    Plot_File_Lock::Attempt holder = Plot_File_Lock::take(plot.string(), {});
+    ASSERT_TRUE(holder.lock.has_value()) << holder.error;
+    std::string error;
+    const Plot_File_Lock::Attempt waiter = Plot_File_Lock::take(
+        plot.string(), {{}, [&] {
+                            if (holder.lock) {
+                                EXPECT_TRUE(cadhost::plot::replace_locked_file(*holder.lock, "v1", "v2", error))
+                                    << error;
+                                holder.lock.reset();
+                            }
+                            return false;
+                        }});
+    ASSERT_TRUE(waiter.lock.has_value()) << waiter.error;
+    EXPECT_TRUE(waiter.lock->holds("v2", error)) << error;
+    EXPECT_FALSE(waiter.lock->holds("v1", error));
+    EXPECT_TRUE(cadhost::plot::replace_locked_file(*waiter.lock, "v2", "v3", error)) << error;
+    EXPECT_EQ(read(plot), "v3");
+}
+
+TEST_F(Replace_File, ALockedFileChangedByAnotherWriterIsNotReplaced) {
+    const auto plot = folder / "plot.json";
+    write(plot, "v1");
+    const Plot_File_Lock::Attempt taken = Plot_File_Lock::take(plot.string(), {});
+    ASSERT_TRUE(taken.lock.has_value()) << taken.error;
+    std::string error;
+    write(plot, "v9");  // in place, past the lock
+    EXPECT_FALSE(cadhost::plot::replace_locked_file(*taken.lock, "v1", "v2", error));
+    EXPECT_EQ(error, "the file changed while the dialog was open");
+    EXPECT_EQ(read(plot), "v9");
+
+    write(folder / "other.json", "v1");
+    std::filesystem::rename(folder / "other.json", plot);  // a new file with the old text
+    EXPECT_FALSE(cadhost::plot::replace_locked_file(*taken.lock, "v1", "v2", error));
+    EXPECT_EQ(error, "the file was replaced while the dialog was open");
+    EXPECT_EQ(read(plot), "v1");
+}
+
+TEST_F(Replace_File, OnlyARegularFileIsLockedAndNothingIsWaitedFor) {
+    ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0644), 0);
+    std::filesystem::create_directories(folder / "folder.json");
+    for (const char* name : {"pipe.json", "folder.json"}) {
+        const Plot_File_Lock::Attempt attempt = Plot_File_Lock::take((folder / name).string(), {});
+        EXPECT_FALSE(attempt.lock.has_value());
+        EXPECT_EQ(attempt.error, "is not a regular file") << name;
+    }
+    const Plot_File_Lock::Attempt missing = Plot_File_Lock::take((folder / "missing.json").string(), {});
+    EXPECT_FALSE(missing.lock.has_value());
+    EXPECT_EQ(missing.error.rfind("cannot be found: ", 0), 0u) << missing.error;
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "text>\""},
                       BadScript{"snapshot ../x\n", "line 1: a snapshot name is 1 to 64 letters, digits, '-' or '_'"},
                       BadScript{"check 99999999999999\n",
-                                "line 1: the control id must be a whole number, not \"99999999999999\""}));
+                                "line 1: the control id 99999999999999 is outside -1 to 65535"}));
 
 TEST(Script_Limits, LongLinesAndTooManyLinesAreRefused) {
     std::string error;

@@ -1,9 +1,10 @@
 // Reading a user-action script: one action a line, words separated by
 // blanks, texts in double quotes, '#' starting a comment. Limits (checked
 // before anything is kept): 1 MiB of script, 10000 lines, 1024 bytes a line,
-// 256 characters a quoted text, control ids from -1 to 65535, list indexes
+// 256 UTF-16 units a quoted text, control ids from -1 to 65535, list indexes
 // from 0 to 65535, slider positions from -32768 to 32767, index colours from 0
 // to 255, snapshot names of 1 to 64 letters, digits, '-' and '_'.
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -17,7 +18,11 @@ namespace {
 constexpr std::size_t max_script_bytes = 1024 * 1024;
 constexpr std::size_t max_lines = 10000;
 constexpr std::size_t max_line_bytes = 1024;
-constexpr std::size_t max_text_characters = 256;
+// Texts are counted in UTF-16 units, as the edits, lists and paths that take
+// them count: a character beyond U+FFFF (an emoji) takes two.
+constexpr std::size_t max_text_units = 256;
+// Enough for every limit (the widest is 65535) and far from overflowing.
+constexpr std::size_t max_significant_digits = 12;
 constexpr std::size_t max_name_length = 64;
 
 struct Word {
@@ -79,25 +84,32 @@ std::vector<Word> split_words(std::string_view line) {
     return words;
 }
 
+// A decimal number with an optional sign; leading zeros do not count, so
+// "0001" is 1. A number of more digits than any limit needs is outside the
+// range, whatever it is.
 long long number_of(const Word& word, const char* what, long long low, long long high) {
     const std::string& s = word.text;
-    std::size_t i = s.empty() || (s[0] != '-' && s[0] != '+') ? 0 : 1;
-    if (word.quoted || i >= s.size() || s.size() > 12) {
+    const std::size_t digits = s.empty() || (s[0] != '-' && s[0] != '+') ? 0 : 1;
+    if (word.quoted || digits >= s.size() || s.find_first_not_of("0123456789", digits) != std::string::npos) {
         throw LineError(std::string(what) + " must be a whole number, not \"" + s + "\"");
     }
+    const std::size_t significant = std::min(s.find_first_not_of('0', digits), s.size());
+    const auto outside = [&] {
+        return LineError(std::string(what) + " " + s + " is outside " + std::to_string(low) + " to " +
+                         std::to_string(high));
+    };
+    if (s.size() - significant > max_significant_digits) {
+        throw outside();
+    }
     long long value = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') {
-            throw LineError(std::string(what) + " must be a whole number, not \"" + s + "\"");
-        }
+    for (std::size_t i = significant; i < s.size(); ++i) {
         value = value * 10 + (s[i] - '0');
     }
     if (s[0] == '-') {
         value = -value;
     }
     if (value < low || value > high) {
-        throw LineError(std::string(what) + " " + s + " is outside " + std::to_string(low) + " to " +
-                        std::to_string(high));
+        throw outside();
     }
     return value;
 }
@@ -107,8 +119,8 @@ std::u16string text_of(const Word& word, const char* what) {
         throw LineError(std::string(what) + " must be written in double quotes");
     }
     std::u16string text = winctl::u16(word.text);
-    if (text.size() > max_text_characters) {
-        throw LineError(std::string(what) + " is longer than 256 characters");
+    if (text.size() > max_text_units) {
+        throw LineError(std::string(what) + " is longer than 256 UTF-16 units");
     }
     return text;
 }

@@ -1,5 +1,6 @@
 // Files opened by CreateFileW: reading, writing, the file pointer and size, and
 // the fault switches that make an open fail or a write or read fall short.
+// Only regular files are opened: a folder, FIFO or device is refused.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,6 +201,30 @@ std::optional<std::uint64_t> move_file_pointer(const FileObject& object, std::in
 
 }  // namespace
 
+int open_regular_file(const std::string& linux_path, int flags, mode_t mode, DWORD& error) {
+    // Whatever is not a regular file is refused before it is opened, since
+    // opening a device can act on it; what takes its place in between is
+    // refused once opened, without blocking.
+    struct stat info {};
+    if (::stat(linux_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    const int fd = ::open(linux_path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+    if (fd < 0) {
+        error = error_of_errno(errno);
+        return -1;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        error = ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    return fd;
+}
+
 bool resolve_for_access(LPCWSTR name, DWORD error_when_null, SandboxPath& path) {
     if (name == nullptr) {
         SetLastError(error_when_null);
@@ -302,7 +327,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPS
     }
     const bool can_read = (access & GENERIC_READ) != 0;
     const bool can_write = (access & GENERIC_WRITE) != 0;
-    int open_flags = O_CLOEXEC | (can_write ? (can_read ? O_RDWR : O_WRONLY) : O_RDONLY);
+    int open_flags = (can_write ? (can_read ? O_RDWR : O_WRONLY) : O_RDONLY);
     switch (creation) {
     case CREATE_NEW:
         if (exists) {
@@ -334,9 +359,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPS
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(path.linux_path.c_str(), open_flags, 0644);
+    DWORD error = ERROR_SUCCESS;
+    const int fd = winsvc::open_regular_file(path.linux_path, open_flags, 0644, error);
     if (fd < 0) {
-        SetLastError(winsvc::error_of_errno(errno));
+        SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
     HANDLE handle = winsvc::add_object(

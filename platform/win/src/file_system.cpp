@@ -1,11 +1,14 @@
 // Files and folders by path: copying, deleting, creating folders, attributes,
-// the current and temporary folders, and the run-time's _wfopen.
+// the current and temporary folders, and the run-time's _wfopen. Copying and
+// _wfopen open regular files only (see open_regular_file).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "file_faults.h"
 #include "sandbox.h"
@@ -39,6 +42,96 @@ DWORD answer_folder(const std::u16string& text, DWORD size, LPWSTR buffer) {
     text.copy(buffer, text.size());
     buffer[text.size()] = 0;
     return static_cast<DWORD>(text.size());
+}
+
+bool write_all(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies the regular file `from` to `to` (made or replaced, with the source's
+// permissions when made); false with the Windows error when either is no
+// regular file, they are the same file, or a read or write fails.
+bool copy_regular_file(const std::string& from, const std::string& to, bool must_be_new, DWORD& error) {
+    const int source = open_regular_file(from, O_RDONLY, 0, error);
+    if (source < 0) {
+        return false;
+    }
+    struct stat source_info {};
+    struct stat target_info {};
+    if (::fstat(source, &source_info) != 0 ||
+        (::stat(to.c_str(), &target_info) == 0 && target_info.st_dev == source_info.st_dev &&
+         target_info.st_ino == source_info.st_ino)) {
+        ::close(source);
+        error = ERROR_ACCESS_DENIED;  // a file is not copied over itself
+        return false;
+    }
+    const int target = open_regular_file(to, O_WRONLY | O_CREAT | O_TRUNC | (must_be_new ? O_EXCL : 0),
+                                         source_info.st_mode & 0777, error);
+    if (target < 0) {
+        ::close(source);
+        return false;
+    }
+    bool done = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(source, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            done = n == 0;
+            break;
+        }
+        if (!write_all(target, buffer, static_cast<std::size_t>(n))) {
+            done = false;
+            break;
+        }
+    }
+    const int read_error = errno;
+    done = ::close(target) == 0 && done;
+    ::close(source);
+    if (!done) {
+        error = read_error == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED;
+    }
+    return done;
+}
+
+// The open(2) flags of a C library mode ("r", "w+", "ab", "wx"...); nothing
+// for a mode that starts with none of r, w and a.
+std::optional<int> open_flags_of_mode(const std::string& mode) {
+    if (mode.empty()) {
+        return std::nullopt;
+    }
+    const bool update = mode.find('+') != std::string::npos;
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r':
+        flags = update ? O_RDWR : O_RDONLY;
+        break;
+    case 'w':
+        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (mode.find('x') != std::string::npos) {
+        flags |= O_EXCL;
+    }
+    return flags;
 }
 
 }  // namespace
@@ -89,14 +182,12 @@ BOOL WINAPI CopyFileW(LPCWSTR existing, LPCWSTR new_file, BOOL fail_if_exists) {
         SetLastError(ERROR_FILE_EXISTS);
         return FALSE;
     }
-    std::error_code error;
-    std::filesystem::copy_file(source.linux_path, target.linux_path, std::filesystem::copy_options::overwrite_existing,
-                               error);
-    if (error) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
+    DWORD error = ERROR_SUCCESS;
+    const bool copied = winsvc::copy_regular_file(source.linux_path, target.linux_path, fail_if_exists != FALSE, error);
+    if (!copied) {
+        SetLastError(error);
     }
-    return TRUE;
+    return copied ? TRUE : FALSE;
 }
 
 BOOL WINAPI DeleteFileW(LPCWSTR file_name) {
@@ -200,5 +291,22 @@ FILE* _wfopen(const char16_t* file_name, const char16_t* mode) {
             linux_mode += static_cast<char>(*m);
         }
     }
-    return std::fopen(path.linux_path.c_str(), linux_mode.c_str());
+    const std::optional<int> flags = winsvc::open_flags_of_mode(linux_mode);
+    if (!flags) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    DWORD error = ERROR_SUCCESS;
+    const int fd = winsvc::open_regular_file(path.linux_path, *flags, 0644, error);
+    if (fd < 0) {
+        errno = error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+        return nullptr;
+    }
+    // fdopen takes the C library's mode without 'x', which the open has applied.
+    std::erase(linux_mode, 'x');
+    FILE* file = ::fdopen(fd, linux_mode.c_str());
+    if (file == nullptr) {
+        ::close(fd);
+    }
+    return file;
 }

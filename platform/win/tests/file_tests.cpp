@@ -1,6 +1,10 @@
 // Files by handle and by path, the temporary and current folders, and the
 // fault switches.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "sandbox_test.h"
 #include "windows.h"
@@ -268,6 +272,71 @@ TEST_F(FileTest, CopiesAndDeletesFiles) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(DeleteFileW(u"C:\\Data"));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+// Windows opens files, not folders, pipes or devices, as files: whatever else
+// stands at a path is refused as access denied, at once (a FIFO without a
+// writer would hold a plain open forever), and is left as it is.
+TEST_F(FileTest, OnlyRegularFilesAreOpened) {
+    write_file("C/Data/a.txt", "content");
+    ASSERT_EQ(::mkfifo(at("C/Data/pipe").c_str(), 0644), 0);
+    std::filesystem::create_directories(at("C/Data/folder"));
+    std::filesystem::create_symlink("/dev/zero", at("C/Data/zero"));
+    ::alarm(60);  // a refusal that waits ends the test program instead
+
+    struct Operation {
+        const char* name;
+        std::function<bool(const char16_t*)> opens;
+    };
+    const auto opened = [](HANDLE file) {
+        if (file == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(file);
+        return true;
+    };
+    const auto run_time = [](FILE* file) {
+        if (file == nullptr) return false;
+        std::fclose(file);
+        return true;
+    };
+    const Operation operations[] = {
+        {"read", [&](const char16_t* p) { return opened(open(p, GENERIC_READ, OPEN_EXISTING)); }},
+        {"replace", [&](const char16_t* p) { return opened(open(p, GENERIC_WRITE, CREATE_ALWAYS)); }},
+        {"open always", [&](const char16_t* p) { return opened(open(p, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS)); }},
+        {"_wfopen rb", [&](const char16_t* p) { return run_time(_wfopen(p, u"rb")); }},
+        {"_wfopen w", [&](const char16_t* p) { return run_time(_wfopen(p, u"w")); }},
+        {"copy from", [](const char16_t* p) { return CopyFileW(p, u"C:\\Data\\b.txt", FALSE) != FALSE; }},
+        {"copy to", [](const char16_t* p) { return CopyFileW(u"C:\\Data\\a.txt", p, FALSE) != FALSE; }},
+    };
+    const char16_t* const places[] = {u"C:\\Data\\pipe", u"C:\\Data\\zero", u"Z:\\dev\\null", u"C:\\Data\\folder"};
+    for (const char16_t* place : places) {
+        for (const Operation& operation : operations) {
+            SetLastError(ERROR_SUCCESS);
+            EXPECT_FALSE(operation.opens(place)) << operation.name << " " << winctl::u8(place);
+            if (std::string(operation.name).starts_with("_wfopen")) {
+                EXPECT_EQ(errno, EACCES) << operation.name << " " << winctl::u8(place);
+            } else {
+                EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << operation.name << " " << winctl::u8(place);
+            }
+        }
+    }
+    ::alarm(0);
+    EXPECT_EQ(winctl::open_file_count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(at("C/Data/b.txt")));
+    EXPECT_TRUE(std::filesystem::is_fifo(at("C/Data/pipe")));
+    EXPECT_TRUE(std::filesystem::is_directory(at("C/Data/folder")));
+    EXPECT_TRUE(std::filesystem::is_symlink(at("C/Data/zero")));
+
+    // Regular files still open, and a link to one opens the file.
+    std::filesystem::create_symlink(at("C/Data/a.txt"), at("C/Data/link.txt"));
+    FILE* file = _wfopen(u"C:\\Data\\link.txt", u"rb");
+    ASSERT_NE(file, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, file), 7u);
+    std::fclose(file);
+    EXPECT_TRUE(CopyFileW(u"C:\\Data\\link.txt", u"C:\\Data\\c.txt", FALSE));
+    EXPECT_EQ(read_file("C/Data/c.txt"), "content");
+    EXPECT_FALSE(CopyFileW(u"C:\\Data\\a.txt", u"C:\\DATA\\A.TXT", FALSE));  // not over itself
+    EXPECT_EQ(read_file("C/Data/a.txt"), "content");
 }
 
 TEST_F(FileTest, CreatesFoldersAndReportsAttributes) {
