@@ -82,7 +82,11 @@ Tile_Store::Tile_Store(std::int32_t width, std::int32_t height, std::int32_t bit
       m_budget(budget),
       m_max_resident(static_cast<std::size_t>(std::max<std::uint64_t>(1, budget / m_tile_bytes))),
       m_writable(m_tiles_across * m_tiles_down, nullptr),
-      m_tiles(m_tiles_across * m_tiles_down) {}
+      m_tiles(m_tiles_across * m_tiles_down) {
+    // Room for the spare memory of one band of tiles, so that keeping it
+    // never allocates.
+    m_spare.reserve(std::min(m_tiles_across, m_max_resident));
+}
 
 Tile_Store::~Tile_Store() = default;
 
@@ -93,6 +97,7 @@ void Tile_Store::clear() noexcept {
         m_writable[index] = nullptr;
     }
     m_resident.clear();
+    m_spare.clear();
     m_hand = 0;
     if (m_packed_bytes != 0) {
         for (Tile& tile : m_tiles) {
@@ -112,8 +117,7 @@ void Tile_Store::make_resident(std::size_t index, std::unique_ptr<std::uint8_t[]
     tile.pixels = std::move(pixels);
     tile.resident_at = m_resident.size() - 1;
     tile.referenced = true;
-    m_peak_resident_bytes =
-        std::max<std::uint64_t>(m_peak_resident_bytes, m_resident.size() * std::uint64_t{m_tile_bytes});
+    m_peak_resident_bytes = std::max(m_peak_resident_bytes, held_bytes());
 }
 
 std::unique_ptr<std::uint8_t[]> Tile_Store::leave_residence(std::size_t index) noexcept {
@@ -169,6 +173,11 @@ Tile_Codec& Tile_Store::codec() {
 }
 
 std::unique_ptr<std::uint8_t[]> Tile_Store::take_room() {
+    if (!m_spare.empty()) {
+        std::unique_ptr<std::uint8_t[]> pixels = std::move(m_spare.back());
+        m_spare.pop_back();
+        return pixels;
+    }
     if (m_resident.size() >= m_max_resident && !m_resident.empty()) {
         return evict_one();
     }
@@ -339,8 +348,12 @@ void Tile_Store::read_past(std::int32_t y, std::int32_t x, std::int32_t count) n
         }
         if (tile.packed) {
             // Unpacked for reading only: the compressed copy holds it all.
+            // Its memory is kept for the next band's tiles.
             ++m_packed_tiles;
-            leave_residence(index).reset();
+            std::unique_ptr<std::uint8_t[]> pixels = leave_residence(index);
+            if (m_spare.size() < m_spare.capacity()) {
+                m_spare.push_back(std::move(pixels));
+            }
         } else {
             tile.referenced = false;
             m_writable[index] = nullptr;
@@ -358,7 +371,7 @@ atilctl::Store_Facts Tile_Store::facts() const noexcept {
     facts.budget = m_budget;
     facts.resident_tiles = static_cast<std::int64_t>(m_resident.size());
     facts.packed_tiles = static_cast<std::int64_t>(m_packed_tiles);
-    facts.resident_bytes = m_resident.size() * std::uint64_t{m_tile_bytes};
+    facts.resident_bytes = held_bytes();
     facts.packed_bytes = m_packed_bytes;
     facts.peak_resident_bytes = m_peak_resident_bytes;
     facts.tiles_made = m_tiles_made;

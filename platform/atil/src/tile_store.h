@@ -72,15 +72,18 @@ public:
     // tiles; that work throws std::bad_alloc when memory runs out, and the
     // store is left as it was.
     void put1(std::int32_t x, std::int32_t y, std::uint32_t bit) {
-        std::uint8_t* byte = writable_tile(tile_index(x, y)) + row_offset(y) + pixel_offset(x);
+        std::uint8_t* byte =
+            writable_tile(tile_index(x, y)) + row_offset(y) + ((static_cast<std::size_t>(x) & m_column_mask) >> 3);
         const auto mask = static_cast<std::uint8_t>(0x80u >> (static_cast<std::uint32_t>(x) & 7u));
         *byte = static_cast<std::uint8_t>(bit != 0 ? *byte | mask : *byte & ~mask);
     }
     void put8(std::int32_t x, std::int32_t y, std::uint8_t value) {
-        writable_tile(tile_index(x, y))[row_offset(y) + pixel_offset(x)] = value;
+        writable_tile(tile_index(x, y))[row_offset(y) + (static_cast<std::size_t>(x) & m_column_mask)] = value;
     }
     void put32(std::int32_t x, std::int32_t y, std::uint32_t value) {
-        std::memcpy(writable_tile(tile_index(x, y)) + row_offset(y) + pixel_offset(x), &value, sizeof value);
+        std::memcpy(
+            writable_tile(tile_index(x, y)) + row_offset(y) + ((static_cast<std::size_t>(x) & m_column_mask) << 2),
+            &value, sizeof value);
     }
     // `count` pixels of row y from column x on, taken from pixel `from` on of
     // `data` in the row format (pixel 0 is bit 7 of data[0] for 1-bit pixels);
@@ -127,7 +130,10 @@ private:
     }
     std::uint8_t* writable_tile(std::size_t index) {
         std::uint8_t* pixels = m_writable[index];
-        return pixels != nullptr ? pixels : make_writable(index);
+        if (pixels == nullptr) [[unlikely]] {
+            pixels = make_writable(index);
+        }
+        return pixels;
     }
 
     // The tile's pixels for writing: made or unpacked when not resident, its
@@ -144,6 +150,10 @@ private:
     void make_resident(std::size_t index, std::unique_ptr<std::uint8_t[]> pixels);
     std::unique_ptr<std::uint8_t[]> leave_residence(std::size_t index) noexcept;
     Tile_Codec& codec();
+    // Bytes of tile memory held: resident tiles and spare memory.
+    std::uint64_t held_bytes() const noexcept {
+        return (m_resident.size() + m_spare.size()) * std::uint64_t{m_tile_bytes};
+    }
     void fill_with_background(std::uint8_t* pixels) const noexcept;
     bool only_background(const std::uint8_t* pixels) const noexcept;
     void drop_packed(Tile& tile) noexcept;
@@ -172,6 +182,10 @@ private:
     std::vector<Tile> m_tiles;
     // The resident tiles, in no order; the clock hand walks it.
     std::vector<std::size_t> m_resident;
+    // Memory of tiles dropped after reading, for the next tiles to be
+    // unpacked; at most one band of it, within the budget with the resident
+    // tiles.
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_spare;
     std::size_t m_hand = 0;
     std::unique_ptr<Tile_Codec> m_codec;
 
