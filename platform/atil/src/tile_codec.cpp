@@ -24,8 +24,8 @@ namespace {
 
 // A fault in the store's own compressed data: memory of the process is
 // damaged, and going on would hand out wrong pixels.
-[[noreturn]] void damaged(const char* what, std::size_t code) {
-    std::fprintf(stderr, "AdImaging: %s: %s\n", what, ZSTD_getErrorName(code));
+[[noreturn]] void damaged(const char* what) {
+    std::fprintf(stderr, "AdImaging: %s\n", what);
     std::abort();
 }
 
@@ -70,11 +70,8 @@ Packed_Tile Tile_Codec::pack(const std::uint8_t* pixels) {
 void Tile_Codec::unpack(const Packed_Tile& packed, std::uint8_t* pixels) {
     const std::size_t size =
         ZSTD_decompressDCtx(m_contexts->decompression.get(), pixels, m_tile_bytes, packed.bytes.get(), packed.size);
-    if (ZSTD_isError(size)) {
-        damaged("a tile's compressed pixels do not unpack", size);
-    }
-    if (size != m_tile_bytes) {
-        damaged("a tile's compressed pixels unpack to the wrong size", 0);
+    if (ZSTD_isError(size) || size != m_tile_bytes) {
+        damaged("a tile's compressed pixels do not unpack to a tile");
     }
 }
 
