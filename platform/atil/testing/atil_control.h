@@ -55,7 +55,7 @@ struct Store_Facts {
     std::int64_t resident_tiles = 0;
     std::int64_t packed_tiles = 0;
     std::uint64_t resident_bytes = 0;  // resident tiles and the spare memory kept for reading
-    std::uint64_t packed_bytes = 0;  // every compressed copy, of packed and of resident tiles
+    std::uint64_t packed_bytes = 0;    // every compressed copy, of packed and of resident tiles
     std::uint64_t peak_resident_bytes = 0;
     std::int64_t tiles_made = 0;  // absent tiles made resident by a write
     std::int64_t packings = 0;    // tiles compressed
