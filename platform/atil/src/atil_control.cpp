@@ -23,11 +23,11 @@ struct Armed_Fault {
 struct Library_State {
     std::array<std::int32_t, live_kinds> live{};
     std::int32_t images_created = 0;
-    std::int64_t accepted_writes = 0;
-    std::int64_t refused_writes = 0;
+    Atil::detail::Write_Counts writes;
     atilctl::Context_Request last_context_request;
     std::array<Armed_Fault, fault_kinds> faults{};
     std::int32_t row_limit = -1;
+    std::uint64_t tile_budget = Atil::detail::Tile_Store::default_budget;
 };
 
 // Never destroyed: objects of other modules may die after this library's
@@ -45,10 +45,7 @@ void count_live(Live kind, std::int32_t delta) noexcept { state().live[static_ca
 
 void count_image_created() noexcept { ++state().images_created; }
 
-void count_writes(std::int64_t accepted, std::int64_t refused) noexcept {
-    state().accepted_writes += accepted;
-    state().refused_writes += refused;
-}
+Write_Counts& write_counts() noexcept { return state().writes; }
 
 void record_context_request(std::int32_t access, std::int32_t options) noexcept {
     state().last_context_request = atilctl::Context_Request{true, access, options};
@@ -65,6 +62,8 @@ bool fault_fires(atilctl::Fault fault) noexcept {
 
 std::int32_t row_limit() noexcept { return state().row_limit; }
 
+std::uint64_t tile_budget() noexcept { return state().tile_budget; }
+
 }  // namespace Atil::detail
 
 namespace atilctl {
@@ -72,16 +71,16 @@ namespace atilctl {
 void reset() {
     Library_State& library = state();
     library.images_created = 0;
-    library.accepted_writes = 0;
-    library.refused_writes = 0;
+    library.writes = Atil::detail::Write_Counts{};
     library.last_context_request = Context_Request{};
     library.faults = {};
     library.row_limit = -1;
+    library.tile_budget = Atil::detail::Tile_Store::default_budget;
 }
 
 Image_Facts facts(const Atil::Image& image) {
     using Atil::detail::Image_Access;
-    const Atil::detail::Image_Store* store = Image_Access::store(image);
+    const Atil::detail::Tile_Store* store = Image_Access::store(image);
     const Atil::DataModel* model = image.dataModel();
     return Image_Facts{image.size().width,
                        image.size().height,
@@ -92,11 +91,16 @@ Image_Facts facts(const Atil::Image& image) {
 }
 
 std::optional<std::uint32_t> pixel(const Atil::Image& image, std::int32_t x, std::int32_t y) {
-    const Atil::detail::Image_Store* store = Atil::detail::Image_Access::store(image);
-    if (store == nullptr || !store->contains(x, y)) {
+    Atil::detail::Tile_Store* store = Atil::detail::Image_Access::store(image);
+    if (store == nullptr || x < 0 || y < 0 || x >= store->width() || y >= store->height()) {
         return std::nullopt;
     }
     return store->get(x, y);
+}
+
+Store_Facts store_facts(const Atil::Image& image) {
+    const Atil::detail::Tile_Store* store = Atil::detail::Image_Access::store(image);
+    return store != nullptr ? store->facts() : Store_Facts{};
 }
 
 std::vector<Atil::RgbColor> palette(const Atil::Image& image) {
@@ -120,8 +124,8 @@ std::int32_t live_row_sources() { return live(Atil::detail::Live::row_sources); 
 std::int32_t live_data_models() { return live(Atil::detail::Live::data_models); }
 std::int32_t live_data_buffers() { return live(Atil::detail::Live::data_buffers); }
 std::int32_t images_created() { return state().images_created; }
-std::int64_t accepted_writes() { return state().accepted_writes; }
-std::int64_t refused_writes() { return state().refused_writes; }
+std::int64_t accepted_writes() { return state().writes.accepted; }
+std::int64_t refused_writes() { return state().writes.refused; }
 Context_Request last_context_request() { return state().last_context_request; }
 
 void fail(Fault fault, std::int32_t occurrence) {
@@ -129,5 +133,7 @@ void fail(Fault fault, std::int32_t occurrence) {
 }
 
 void limit_rows(std::int32_t rows) { state().row_limit = rows < 0 ? -1 : rows; }
+
+void set_tile_budget(std::uint64_t bytes) { state().tile_budget = bytes; }
 
 }  // namespace atilctl

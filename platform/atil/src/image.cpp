@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "image_store.h"
 #include "library_state.h"
 #include "row_source.h"
+#include "tile_store.h"
 
 namespace Atil {
 
@@ -22,11 +22,11 @@ Image::Image(const Size& size, const DataModel* dataModel, const ImagePixel& fil
         m_valid = !invalid;
     } else if (!invalid && m_data_model != nullptr) {
         const std::int32_t bits = m_data_model->pixelType();
-        if (detail::Image_Store::image_bytes(size.width, size.height, bits)) {
-            auto store = std::make_shared<detail::Image_Store>(size.width, size.height, bits);
-            store->set_fill_value(fillValue.value());
-            store->fill();
-            m_store = std::move(store);
+        const detail::Tile_Geometry geometry = detail::Tile_Geometry::for_bits(bits);
+        const std::uint64_t budget = detail::tile_budget();
+        if (detail::Tile_Store::storable(size.width, size.height, bits, geometry, budget)) {
+            m_store = std::make_shared<detail::Tile_Store>(size.width, size.height, bits, fillValue.value(), geometry,
+                                                           budget);
             m_valid = true;
         }
     }
@@ -48,7 +48,7 @@ void Image::setFillValue(const ImagePixel& fillValue) noexcept {
 
 void Image::clear() noexcept {
     if (m_store) {
-        m_store->fill();
+        m_store->clear();
     }
 }
 

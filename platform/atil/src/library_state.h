@@ -1,5 +1,5 @@
 // The library's process-wide state behind atil_control.h: live counts, write
-// counts, the fault switches and the row limit.
+// counts, the fault switches, the row limit and the tile budget.
 #pragma once
 
 #include <atil_control.h>
@@ -10,14 +10,24 @@ namespace Atil::detail {
 
 enum class Live : std::int32_t { images, contexts, row_sources, data_models, data_buffers };
 
+// Pixels written and refused through contexts since the last reset. A context
+// keeps a pointer to them, so that a single-pixel write counts itself with one
+// increment.
+struct Write_Counts {
+    std::int64_t accepted = 0;
+    std::int64_t refused = 0;
+};
+
 void count_live(Live kind, std::int32_t delta) noexcept;
 void count_image_created() noexcept;
-void count_writes(std::int64_t accepted, std::int64_t refused) noexcept;
+Write_Counts& write_counts() noexcept;
 void record_context_request(std::int32_t access, std::int32_t options) noexcept;
 
 // Whether an armed fault applies to this call of its operation.
 bool fault_fires(atilctl::Fault fault) noexcept;
 // Rows a new row source may hand out; negative: no limit.
 std::int32_t row_limit() noexcept;
+// Bytes of decompressed tiles a new image may keep.
+std::uint64_t tile_budget() noexcept;
 
 }  // namespace Atil::detail

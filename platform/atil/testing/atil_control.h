@@ -15,7 +15,8 @@
 namespace atilctl {
 
 // Clears the fault switches, the row limit, the write counts, the count of
-// images created and the last context request. Live objects stay counted.
+// images created and the last context request, and sets the tile budget back
+// to its default. Live objects stay counted.
 ATIL_EXPORT void reset();
 
 // ------------------------------------------------------------ reading images
@@ -37,6 +38,37 @@ ATIL_EXPORT std::optional<std::uint32_t> pixel(const Atil::Image& image, std::in
 
 // The colours of the image's palette model; empty for other models.
 ATIL_EXPORT std::vector<Atil::RgbColor> palette(const Atil::Image& image);
+
+// ------------------------------------------------------------ tile store
+
+// What the tile store of an image holds and has done since the image was
+// made (STORE.md). Resident tiles have their pixels in memory; packed tiles
+// are held compressed only; absent tiles hold nothing and read as the fill
+// value of the last clear.
+struct Store_Facts {
+    std::int32_t tile_width = 0;   // pixels
+    std::int32_t tile_height = 0;  // rows
+    std::uint64_t tile_bytes = 0;
+    std::int64_t tiles_across = 0;
+    std::int64_t tiles_down = 0;
+    std::uint64_t budget = 0;  // bytes of resident tiles the store keeps at most
+    std::int64_t resident_tiles = 0;
+    std::int64_t packed_tiles = 0;
+    std::uint64_t resident_bytes = 0;  // resident tiles and the spare memory kept for reading
+    std::uint64_t packed_bytes = 0;    // every compressed copy, of packed and of resident tiles
+    std::uint64_t peak_resident_bytes = 0;
+    std::int64_t tiles_made = 0;  // absent tiles made resident by a write
+    std::int64_t packings = 0;    // tiles compressed
+    std::int64_t unpackings = 0;  // tiles decompressed
+};
+// All 0 for an image without pixel storage.
+ATIL_EXPORT Store_Facts store_facts(const Atil::Image& image);
+
+// The budget of images created from now on: the bytes of decompressed tiles
+// each keeps at most (at least one tile's worth). An image whose tile table and
+// one band of tiles across it do not fit in its budget is invalid. The
+// default is 256 MiB; reset() sets it back.
+ATIL_EXPORT void set_tile_budget(std::uint64_t bytes);
 
 // ------------------------------------------------------------ counts
 

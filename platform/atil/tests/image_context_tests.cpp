@@ -2,13 +2,15 @@
 // writes the library refuses (outside the image, wrong pixel size, a context
 // not made for writing) without writing anything.
 #include <array>
+#include <limits>
 #include <vector>
 
-#include "atil_test_fixture.h"
+#include "tile_test_support.h"
 
 namespace {
 
 using atiltest::make_image;
+using atiltest::Modelled_Page;
 using atiltest::write_context;
 using Context = atiltest::Atil_Test;
 
@@ -137,6 +139,117 @@ TEST_F(Context, RowsOutsideTheImageOrWithoutDataAreRefusedWhole) {
     context->putRow(0, 0, 3, nullptr);
     EXPECT_EQ(atilctl::refused_writes(), 9);
     EXPECT_EQ(atilctl::accepted_writes(), 0);
+}
+
+struct Padding_Case {
+    atiltest::Tile_Shape tile;
+    std::int32_t width;  // inside the first two tile columns
+    std::int32_t height;
+};
+
+// Past the right and bottom edges the last tiles go on: writes there, and far
+// outside on every side, are refused and counted, and make no tile.
+TEST_F(Context, WritesOutsideTheImageAreRefusedEvenWhereItsTilesGoOn) {
+    constexpr std::int32_t min = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
+    const Padding_Case cases[] = {
+        {atiltest::tile_of_32_bits, 300, 300},
+        {atiltest::tile_of_8_bits, 1100, 300},
+        {atiltest::tile_of_1_bit, 8200, 300},
+    };
+    for (const Padding_Case& c : cases) {
+        SCOPED_TRACE(c.tile.bits);
+        atilctl::reset();
+        const auto image = make_image(c.width, c.height, c.tile.bits);
+        const auto context = write_context(*image);
+        const Position outside[] = {
+            {c.width, 0},                                   // right of the first row, inside a tile
+            {0, c.height},                                  // below the first column, inside a tile
+            {2 * c.tile.width - 1, 2 * c.tile.height - 1},  // the last pixel of the last tile
+            {-1, c.height - 1},
+            {c.width - 1, -1},
+            {min, 0},
+            {0, min},
+            {max, 0},
+            {0, max},
+            {min, max},
+        };
+        for (const Position& at : outside) {
+            switch (c.tile.bits) {
+            case 1:
+                context->put1(at.x, at.y, 1);
+                break;
+            case 8:
+                context->put8(at.x, at.y, 0xFF);
+                break;
+            default:
+                context->put32(at.x, at.y, 0xFFFFFFFFu);
+                break;
+            }
+        }
+        EXPECT_EQ(atilctl::refused_writes(), 10);
+        EXPECT_EQ(atilctl::accepted_writes(), 0);
+        EXPECT_EQ(atilctl::store_facts(*image).tiles_made, 0);
+        EXPECT_EQ(atilctl::pixel(*image, c.width - 1, c.height - 1), 0u);
+    }
+}
+
+struct Run_Case {
+    const char* name;
+    std::int32_t bits;
+    std::int32_t width;
+    std::int32_t first_column;
+    std::int32_t count;
+    std::int64_t refused;
+};
+
+// Runs across tile edges and past the image's sides, in every pixel size and,
+// for 1-bit runs, at every bit position: the pixels inside land where they
+// say, the others are refused one by one.
+TEST_F(Context, RowsAcrossTilesAndPastTheSidesLandInsideOnly) {
+    const Run_Case cases[] = {
+        {"32 bits across a tile edge", 32, 600, 250, 20, 0},
+        {"32 bits from left of the image past its end", 32, 600, -10, 700, 100},
+        {"8 bits across a tile edge", 8, 1100, 1020, 9, 0},
+        {"8 bits from left of the image past its end", 8, 1100, -3, 1200, 100},
+        {"1 bit across a tile edge, unaligned", 1, 8200, 8189, 9, 0},
+        {"1 bit across a tile edge, aligned", 1, 8200, 8184, 16, 0},
+        {"1 bit from left of the image", 1, 8200, -5, 21, 5},
+        {"1 bit past the end", 1, 8200, 8195, 13, 8},
+        {"1 bit within a byte", 1, 8200, 3, 3, 0},
+        {"1 bit from left of the image past its end", 1, 8200, -13, 8230, 30},
+    };
+    for (const Run_Case& c : cases) {
+        // Bytes that differ from one another and have no pattern of 8 bits,
+        // and their complement, so that every pixel is once 0 and once not.
+        for (const std::uint8_t complement : {0x00, 0xFF}) {
+            SCOPED_TRACE(testing::Message() << c.name << (complement != 0 ? ", complemented" : ""));
+            atilctl::reset();
+            Modelled_Page page(c.width, 3, c.bits, 0);
+            std::vector<std::uint8_t> data(static_cast<std::size_t>(c.count) * 4 + 8);
+            std::uint32_t seed = 12345;
+            for (std::uint8_t& byte : data) {
+                seed = seed * 1103515245u + 12345u;
+                byte = static_cast<std::uint8_t>((seed >> 16) ^ complement);
+            }
+            page.context().putRow(1, c.first_column, c.count, data.data());
+            EXPECT_EQ(atilctl::refused_writes(), c.refused);
+            EXPECT_EQ(atilctl::accepted_writes(), c.count - c.refused);
+            std::int64_t wrong = 0;
+            for (std::int32_t x = 0; x < c.width; ++x) {
+                const std::int64_t i = std::int64_t{x} - c.first_column;
+                const std::uint32_t expected =
+                    i >= 0 && i < c.count ? atiltest::pixel_of_row(data.data(), c.bits, static_cast<std::int32_t>(i))
+                                          : 0;
+                if (atilctl::pixel(page.image(), x, 1) != expected && ++wrong <= 3) {
+                    ADD_FAILURE() << "column " << x;
+                }
+                if (atilctl::pixel(page.image(), x, 0) != 0u || atilctl::pixel(page.image(), x, 2) != 0u) {
+                    ADD_FAILURE() << "a neighbouring row changed at column " << x;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Context, AContextKeepsThePixelsOfADeletedImage) {

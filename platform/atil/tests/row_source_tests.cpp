@@ -1,6 +1,7 @@
 // Row sources: the rows of an image region in the image's own row format, top
 // down; regions outside the image; a source that runs out early; the missing
 // source; buffers shorter than a row.
+#include <algorithm>
 #include <vector>
 
 #include "atil_test_fixture.h"
@@ -96,6 +97,19 @@ TEST_F(Row_Source, TheNullRowSourceFaultGivesNone) {
     atilctl::fail(atilctl::Fault::null_row_source, 1);
     EXPECT_EQ(whole(*image), nullptr);
     EXPECT_NE(whole(*image), nullptr);
+}
+
+TEST_F(Row_Source, OneBitRowsEndWithClearBitsWhateverTheBufferHeld) {
+    const auto image = make_image(11, 2, 1, 1);
+    write_context(*image)->put1(10, 1, 0);
+    const auto rows = whole(*image);
+    Atil::DataBuffer buffer(3);
+    for (const Bytes& expected : {Bytes{0xFF, 0xE0, 0xAA}, Bytes{0xFF, 0xC0, 0xAA}}) {
+        std::fill(buffer.dataPtr(), buffer.dataPtr() + 2, 0xFF);
+        buffer.dataPtr()[2] = 0xAA;  // past the row: not written
+        rows->getNextRow(buffer);
+        EXPECT_EQ(Bytes(buffer.dataPtr(), buffer.dataPtr() + 3), expected);
+    }
 }
 
 TEST_F(Row_Source, ABufferShorterThanTheRowGetsWhatFits) {

@@ -1,8 +1,12 @@
-// Image: a raster image of 1, 8 or 32 bits a pixel, created at its full size
-// and filled with its fill value. An image the library cannot store (no pixels,
-// a data model of kPixelNone, more bytes than the process can address) is
-// created all the same and reports itself invalid; it makes no contexts and no
-// row sources.
+// Image: a raster image of 1, 8 or 32 bits a pixel, every pixel its fill value
+// until written. Its pixels are held in tiles that are made on their first
+// write and kept compressed when they have not been used for a while, so that
+// creating and clearing an image cost nothing per pixel and a large page
+// needs memory only for what is drawn on it. An image the library cannot
+// store (no pixels, a data model of kPixelNone, more pixels than the process
+// can count, a band of tiles across it larger than the tile budget) is created
+// all the same and reports itself invalid; it makes no contexts and no row
+// sources.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +23,15 @@ namespace Atil {
 
 namespace detail {
 struct Image_Access;
-}
+class Tile_Store;
+}  // namespace detail
 
 class ATIL_EXPORT Image {
 public:
     // An image of `size` pixels in the layout of `dataModel` (copied), every
     // pixel `fillValue`. `tileSize` is the library's storage hint, kept as
-    // given. Memory exhaustion throws std::bad_alloc.
+    // given; the library picks its tiles by the pixel size. Memory exhaustion
+    // throws std::bad_alloc.
     Image(const Size& size, const DataModel* dataModel, const ImagePixel& fillValue, std::int32_t tileSize);
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -39,9 +45,10 @@ public:
     // The image's copy of its data model; null when it was created without one.
     const DataModel* dataModel() const noexcept { return m_data_model.get(); }
 
-    // The value clear() writes; bits above the pixel size are dropped.
+    // The value clear() gives every pixel; bits above the pixel size are
+    // dropped. No pixel changes now.
     void setFillValue(const ImagePixel& fillValue) noexcept;
-    // Sets every pixel to the fill value.
+    // Sets every pixel to the fill value, by dropping every tile.
     void clear() noexcept;
 
     // A new context on the pixels, owned by the caller; null when the image is
@@ -60,7 +67,7 @@ private:
     std::int32_t m_tile_size;
     bool m_has_implementation = true;
     bool m_valid = false;
-    std::shared_ptr<detail::Image_Store> m_store;
+    std::shared_ptr<detail::Tile_Store> m_store;
 };
 
 }  // namespace Atil

@@ -14,8 +14,9 @@
 namespace Atil {
 
 namespace detail {
-class Image_Store;
-}
+class Tile_Store;
+struct Write_Counts;
+}  // namespace detail
 
 class ATIL_EXPORT ImageContext {
 public:
@@ -46,14 +47,18 @@ public:
 
 private:
     friend class Image;
-    ImageContext(std::shared_ptr<detail::Image_Store> store, Access access);
+    ImageContext(std::shared_ptr<detail::Tile_Store> store, Access access);
 
-    bool writable(std::int32_t pixel_bits, std::int32_t pixels);
-    // Writes one pixel of the given size, or counts it refused.
-    void put_one(std::int32_t pixel_bits, std::int32_t x, std::int32_t y, std::uint32_t value);
-
-    std::shared_ptr<detail::Image_Store> m_store;
+    std::shared_ptr<detail::Tile_Store> m_store;
     Access m_access;
+    // The columns that writes of 1, 8 and 32 bits may reach, and the rows:
+    // the image's size for its own pixel size on a context made for writing,
+    // no columns otherwise. A single-pixel write is one check against these.
+    std::uint32_t m_columns1 = 0;
+    std::uint32_t m_columns8 = 0;
+    std::uint32_t m_columns32 = 0;
+    std::uint32_t m_rows = 0;
+    detail::Write_Counts* m_counts;
 };
 
 }  // namespace Atil

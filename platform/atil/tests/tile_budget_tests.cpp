@@ -1,0 +1,107 @@
+// The tile store's budget: a page several times larger than the budget is
+// written and read back whole while the memory of its decompressed tiles
+// never passes the budget, in every pixel size; reading it down drops what it
+// unpacked only for reading.
+#include "tile_test_support.h"
+
+namespace {
+
+using atiltest::Modelled_Page;
+using atiltest::Tile_Shape;
+using Tile_Budget = atiltest::Atil_Test;
+
+constexpr std::uint64_t budget_tiles = 4;
+
+// A page of lines like a drawing's: two rows every 150 and two columns every
+// 100, the columns drawn after the rows; values that differ from line to line
+// (1 for 1-bit pages).
+void draw_lines(Modelled_Page& page, std::int32_t width, std::int32_t height, std::int32_t bits,
+                std::uint64_t& most_resident) {
+    const auto note = [&] {
+        most_resident = std::max(most_resident, atilctl::store_facts(page.image()).resident_bytes);
+    };
+    for (std::int32_t y = 7; y < height; y += 150) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const auto value = bits == 1 ? 1u : 0x01000000u * static_cast<std::uint32_t>(y % 251) + 0x11u;
+            page.put(x, y, value);
+            page.put(x, y + 1 < height ? y + 1 : y, value);
+        }
+        note();
+    }
+    for (std::int32_t x = 3; x < width; x += 100) {
+        for (std::int32_t y = 0; y < height; ++y) {
+            const auto value = bits == 1 ? 1u : 0x00010000u * static_cast<std::uint32_t>(x % 249) + 0x22u;
+            page.put(x, y, value);
+            page.put(x + 1 < width ? x + 1 : x, y, value);
+            if (y % 64 == 0) {
+                note();
+            }
+        }
+    }
+}
+
+struct Budget_Case {
+    Tile_Shape tile;
+    std::uint32_t fill;
+};
+
+TEST_F(Tile_Budget, APageSeveralTimesTheBudgetIsWrittenAndReadWithinIt) {
+    const Budget_Case cases[] = {
+        {atiltest::tile_of_32_bits, 0}, {atiltest::tile_of_8_bits, 0x80}, {atiltest::tile_of_1_bit, 0}};
+    for (const Budget_Case& c : cases) {
+        SCOPED_TRACE(c.tile.bits);
+        atilctl::reset();
+        const std::uint64_t budget = budget_tiles * atiltest::tile_bytes;
+        atilctl::set_tile_budget(budget);
+        // Three tiles across, eight down: 24 tiles, six times the budget.
+        const std::int32_t width = 3 * c.tile.width - 5;
+        const std::int32_t height = 8 * c.tile.height - 9;
+        Modelled_Page page(width, height, c.tile.bits, c.fill);
+        ASSERT_TRUE(page.image().isValid());
+        std::uint64_t most_resident = 0;
+        draw_lines(page, width, height, c.tile.bits, most_resident);
+
+        atilctl::Store_Facts facts = atilctl::store_facts(page.image());
+        EXPECT_EQ(facts.tiles_made, 24);
+        EXPECT_GE(facts.packed_tiles, 20);
+        EXPECT_LE(facts.peak_resident_bytes, budget);
+        EXPECT_LE(most_resident, budget);
+
+        EXPECT_EQ(
+            atiltest::read_back_differences(
+                page,
+                [&] { most_resident = std::max(most_resident, atilctl::store_facts(page.image()).resident_bytes); }),
+            0);
+        facts = atilctl::store_facts(page.image());
+        EXPECT_LE(facts.peak_resident_bytes, budget);
+        EXPECT_LE(most_resident, budget);
+        EXPECT_EQ(facts.budget, budget);
+    }
+}
+
+// Reading a page down unpacks each packed tile once. A band of tiles the
+// reader has passed gives its memory to the next band, so that tiles still
+// resident with drawing on them are packed only to make room for the first
+// band the reader unpacks.
+TEST_F(Tile_Budget, ReadingDownUnpacksEachTileOnceAndMakesRoomOnlyOnce) {
+    atilctl::set_tile_budget(budget_tiles * atiltest::tile_bytes);
+    // One tile across, eight down: the last four stay resident.
+    const std::int32_t width = 256;
+    const std::int32_t height = 8 * 256;
+    Modelled_Page page(width, height, 32, 0);
+    for (std::int32_t y = 0; y < height; ++y) {
+        page.put(y % width, y, 0xC0FFEEu);
+    }
+    const atilctl::Store_Facts before = atilctl::store_facts(page.image());
+    ASSERT_EQ(before.packed_tiles, 4);
+    ASSERT_EQ(before.resident_tiles, 4);
+
+    EXPECT_EQ(atiltest::read_back_differences(page), 0);
+    const atilctl::Store_Facts after = atilctl::store_facts(page.image());
+    const std::int64_t packed_for_room = after.packings - before.packings;
+    EXPECT_LE(packed_for_room, 1);
+    EXPECT_EQ(after.unpackings - before.unpackings, 4 + packed_for_room);
+    EXPECT_LE(after.peak_resident_bytes, budget_tiles * atiltest::tile_bytes);
+}
+
+}  // namespace
