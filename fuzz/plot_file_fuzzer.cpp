@@ -1,8 +1,11 @@
 // The host program's plot file, through its reader: the input is the file.
 // It is read twice for the same host program, and once for the other host
-// version and width; an accepted file keeps every limit, and the same
-// document laid out anew reads as the same plot.
+// version and width; an accepted file keeps every limit (its page among
+// them, and the work of its drawing within the bound), and the same document
+// laid out anew reads as the same plot.
 #include <plot_file.h>
+#include <plot_file_page.h>
+#include <plot_file_work.h>
 
 #include <cmath>
 #include <cstddef>
@@ -182,6 +185,10 @@ void check_limits(const Plot_File& plot) {
             media.y1 <= Limits::max_media_extent);
     require(plot.resolution.dpi_x >= 1.0 && plot.resolution.dpi_x <= Limits::max_resolution_dpi &&
             plot.resolution.dpi_y >= 1.0 && plot.resolution.dpi_y <= Limits::max_resolution_dpi);
+    // A page of at least a pixel each way that the engine's bands take.
+    const Page_Geometry page = page_geometry(media, plot.resolution);
+    require(page.width >= 1 && page.width <= Limits::max_page_width && page.height >= 1 &&
+            page.width * page.height <= Limits::max_page_pixels);
     require(plot.copies >= 1 && plot.copies <= Limits::max_copies);
     require(plot.custom.size() <= Limits::max_custom_items);
     for (const Custom_Item& item : plot.custom) {
@@ -200,10 +207,14 @@ void check_limits(const Plot_File& plot) {
     std::size_t calls = 0;
     std::size_t points = 0;
     std::int64_t image_pixels = 0;
-    for (const Page& page : plot.pages) {
-        require(page.calls.size() <= Limits::max_calls_per_page);
-        calls += page.calls.size();
-        for (const Drawing_Call& call : page.calls) {
+    std::int64_t work = 0;
+    for (const Page& drawn : plot.pages) {
+        require(drawn.calls.size() <= Limits::max_calls_per_page);
+        calls += drawn.calls.size();
+        for (const Drawing_Call& call : drawn.calls) {
+            const std::int64_t call_pixels = call_work(call, page, plot.pictures);
+            require(call_pixels >= 0);
+            work += call_pixels;
             const std::vector<Device_Point>* call_points = nullptr;
             if (const auto* dots = std::get_if<Dots_Call>(&call)) {
                 call_points = &dots->points;
@@ -228,6 +239,7 @@ void check_limits(const Plot_File& plot) {
     }
     require(calls <= Limits::max_calls && points <= Limits::max_points &&
             image_pixels <= Limits::max_drawn_image_pixels);
+    require(work <= drawing_budget(page, plot.pages.size()));
     if (plot.faults.cancel_in_copy)
         require(*plot.faults.cancel_in_copy >= 2 && *plot.faults.cancel_in_copy <= plot.copies);
     if (plot.faults.engine_failure) require(plot.faults.engine_failure->code != 0);

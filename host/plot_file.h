@@ -30,8 +30,8 @@ struct Limits {
     static constexpr std::size_t max_calls = 100000;
     static constexpr std::size_t max_points_per_call = 100000;
     static constexpr std::size_t max_points = 1000000;
-    static constexpr std::int32_t max_coordinate = 1000000;  // device pixels, either sign
-    static constexpr std::int32_t max_image_side = 8192;
+    static constexpr std::int32_t max_coordinate = 1000000;           // device pixels, either sign
+    static constexpr std::int32_t max_image_side = 65535;             // images and pictures
     static constexpr std::int64_t max_image_pixels = 16777216;        // one image or picture
     static constexpr std::int64_t max_drawn_image_pixels = 67108864;  // all image calls of a plot
     static constexpr std::size_t max_pictures = 32;
@@ -43,8 +43,15 @@ struct Limits {
     static constexpr std::int32_t max_copies = 999;
     static constexpr double max_resolution_dpi = 2400.0;
     static constexpr double max_media_extent = 100000.0;  // millimetres or pixels
-    static constexpr std::int64_t max_page_pixels = 100000000;
+    // The page the media gives at the resolution (plot_file_page.h): at most as
+    // wide as the engine's bands allow (a band carries one column more than
+    // the page: 65536 pixels) and of at most 2^31 pixels.
+    static constexpr std::int64_t max_page_width = 65535;
+    static constexpr std::int64_t max_page_pixels = std::int64_t{1} << 31;
     static constexpr double max_line_weight = 1000.0;
+    // The drawing of a plot may touch at most this many times the pixels of
+    // its pages' images (plot_file_work.h).
+    static constexpr std::int64_t max_drawing_pages = 64;
 };
 
 // ---------------------------------------------------------------- the plot

@@ -1,12 +1,12 @@
 // The plot file reader: the document's limits, its version, and the settings
 // of the plot (plug-in, device, media, resolution, copies, paths, custom
 // items, Windows, faults). Pictures and pages: plot_pages_reader.cpp.
-#include <cmath>
 #include <exception>
 #include <new>
 
 #include "plot_file.h"
 #include "plot_file_json.h"
+#include "plot_file_page.h"
 #include "plot_file_sections.h"
 
 namespace cadhost::plot {
@@ -18,7 +18,6 @@ using json_read::Object;
 using json_read::Refused;
 
 constexpr std::string_view format_name = "cadhost plot";
-constexpr double millimetres_per_inch = 25.4;
 constexpr std::int64_t max_job_bytes = std::int64_t{1} << 40;
 constexpr std::int32_t max_engine_call_number = 1000000;
 
@@ -56,20 +55,32 @@ Device_Names read_device(const Field& field) {
     return device;
 }
 
-// The page in pixels that the media and resolution give, refused when it
-// exceeds what this host plots.
-void check_page_size(const Field& field, const Media& media, const Resolution_Entry& resolution) {
-    double columns = media.x1 - media.x0;
-    double rows = media.y1 - media.y0;
-    if (media.description_kind == 1) {
-        columns = columns / millimetres_per_inch * resolution.dpi_x;
-        rows = rows / millimetres_per_inch * resolution.dpi_y;
+// The page the media gives at the resolution, refused when it is no page
+// (less than a pixel either way) or larger than this host plots: wider than
+// the engine's bands or of too many pixels.
+Page_Geometry check_page(const Field& area, const Media& media, const Resolution_Entry& resolution) {
+    const Page_Geometry page = page_geometry(media, resolution);
+    const auto check_side = [](const Field& bound, std::int64_t pixels, const char* way) {
+        if (pixels < 0) {
+            bound.refuse("the page would be " + std::to_string(pixels) + " pixels " + way +
+                         ": the printable area is less than a pixel");
+        }
+        if (pixels == 0) bound.refuse(std::string("the page would be empty: 0 pixels ") + way);
+    };
+    check_side(area.member("x1"), page.width, "wide");
+    check_side(area.member("y1"), page.height, "high");
+    if (page.width > Limits::max_page_width) {
+        area.member("x1").refuse("the page would be " + std::to_string(page.width) +
+                                 " pixels wide; the engine's bands take pages of at most " +
+                                 std::to_string(Limits::max_page_width) + " pixels wide");
     }
-    if (columns * rows > static_cast<double>(Limits::max_page_pixels)) {
-        field.refuse("the page would be " + std::to_string(static_cast<std::int64_t>(columns)) + " x " +
-                     std::to_string(static_cast<std::int64_t>(rows)) + " pixels; this host plots pages of at most " +
-                     std::to_string(Limits::max_page_pixels) + " pixels");
+    const std::int64_t pixels = page.width * page.height;
+    if (pixels > Limits::max_page_pixels) {
+        area.refuse("the page would be " + std::to_string(page.width) + " x " + std::to_string(page.height) + " = " +
+                    std::to_string(pixels) + " pixels; this host plots pages of at most " +
+                    std::to_string(Limits::max_page_pixels) + " pixels");
     }
+    return page;
 }
 
 Media read_media(const Field& field) {
@@ -278,7 +289,7 @@ Plot_File read_document(const Field& root, const Reader_Context& context) {
     const Field media = top.required("media");
     plot.media = read_media(media);
     if (const auto resolution = top.optional("resolution")) plot.resolution = read_resolution(*resolution);
-    check_page_size(media.member("printable_area"), plot.media, plot.resolution);
+    const Page_Geometry page = check_page(media.member("printable_area"), plot.media, plot.resolution);
     if (const auto copies = top.optional("copies")) plot.copies = copies->int32(1, Limits::max_copies);
     if (const auto path = top.optional("plot_path")) plot.plot_path = path->text(true);
     if (const auto path = top.optional("document_path")) plot.document_path = path->text(true);
@@ -286,7 +297,7 @@ Plot_File read_document(const Field& root, const Reader_Context& context) {
     if (const auto custom = top.optional("custom")) plot.custom = read_custom(*custom);
     if (const auto windows = top.optional("windows")) plot.windows = read_windows(*windows);
     if (const auto pictures = top.optional("pictures")) plot.pictures = sections::read_pictures(*pictures);
-    plot.pages = sections::read_pages(top.required("pages"), plot.pictures);
+    plot.pages = sections::read_pages(top.required("pages"), plot.pictures, page);
     if (const auto faults = top.optional("faults")) plot.faults = read_faults(*faults, plot.copies);
     top.finish();
     return plot;

@@ -1,11 +1,13 @@
 // The plot file reader's pictures and pages: drawing calls with their points,
 // image pixels given value by value or as a generated pattern, and the
-// running totals that keep a whole plot within its limits.
+// running totals that keep a whole plot within its limits, among them the
+// work its drawing asks for (plot_file_work.h).
 #include <algorithm>
 
 #include "plot_file.h"
 #include "plot_file_json.h"
 #include "plot_file_sections.h"
+#include "plot_file_work.h"
 
 namespace cadhost::plot {
 
@@ -16,11 +18,13 @@ using json_read::Object;
 
 constexpr std::int32_t max_pattern_cell = 4096;
 
-// What the calls read so far add up to.
+// What the calls read so far add up to, and the limit of their work.
 struct Totals {
     std::size_t calls = 0;
     std::size_t points = 0;
     std::int64_t image_pixels = 0;
+    std::int64_t work = 0;  // pixels the calls can touch
+    std::int64_t work_budget = 0;
 };
 
 // One pixel value of a pixel kind.
@@ -148,7 +152,17 @@ Strip_Image_Call read_strip_image(Object& object, const std::vector<Picture>& pi
     return call;
 }
 
-Drawing_Call read_call(const Field& field, const std::vector<Picture>& pictures, Totals& totals) {
+void add_work(const Field& field, std::int64_t work, Totals& totals) {
+    if (work > totals.work_budget - totals.work) {
+        field.refuse("brings the pixels the plot's drawing can touch to more than " +
+                     std::to_string(totals.work_budget) + ", " + std::to_string(Limits::max_drawing_pages) +
+                     " times the pixels of its pages' images");
+    }
+    totals.work += work;
+}
+
+Drawing_Call read_call(const Field& field, const std::vector<Picture>& pictures, const Page_Geometry& page,
+                       Totals& totals) {
     Object object(field);
     Drawing_Call call;
     switch (object.required("call").choice({"clear", "dots", "triangle_strip", "image", "strip_image"})) {
@@ -178,6 +192,7 @@ Drawing_Call read_call(const Field& field, const std::vector<Picture>& pictures,
         break;
     }
     object.finish();
+    add_work(field, call_work(call, page, pictures), totals);
     return call;
 }
 
@@ -209,10 +224,12 @@ std::vector<Picture> read_pictures(const Field& field) {
     return pictures;
 }
 
-std::vector<Page> read_pages(const Field& field, const std::vector<Picture>& pictures) {
+std::vector<Page> read_pages(const Field& field, const std::vector<Picture>& pictures, const Page_Geometry& page) {
     const std::size_t page_count = field.list(Limits::max_pages);
     if (page_count == 0) field.refuse("must hold at least one page");
     Totals totals;
+    // Every page of a plot has the size of its one media.
+    totals.work_budget = drawing_budget(page, page_count);
     std::vector<Page> pages;
     for (std::size_t p = 0; p < page_count; ++p) {
         Object page_object(field.element(p));
@@ -222,11 +239,11 @@ std::vector<Page> read_pages(const Field& field, const std::vector<Picture>& pic
             calls.refuse("brings the plot to more than " + std::to_string(Limits::max_calls) + " calls");
         }
         totals.calls += call_count;
-        Page page;
+        Page drawn;
         for (std::size_t c = 0; c < call_count; ++c)
-            page.calls.push_back(read_call(calls.element(c), pictures, totals));
+            drawn.calls.push_back(read_call(calls.element(c), pictures, page, totals));
         page_object.finish();
-        pages.push_back(std::move(page));
+        pages.push_back(std::move(drawn));
     }
     return pages;
 }
