@@ -48,7 +48,11 @@ std::optional<std::uint64_t> Raster_Buffer::image_bytes(std::int32_t width, std:
     // Below 2^31 pixels each way and 2^5 bits a pixel: no 64-bit overflow.
     const std::uint64_t row_bits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bits);
     const std::uint64_t bytes = (row_bits + 7) / 8 * static_cast<std::uint64_t>(height);
-    if (bytes > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max())) {
+    // More than any process can address. Below that, whether the imaging
+    // library can hold the page is its own to say (it keeps a page in tiles,
+    // not in one block, so a 32-bit process holds pages larger than its
+    // address space): an image it cannot hold reports itself invalid.
+    if (bytes > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return std::nullopt;
     }
     return bytes;

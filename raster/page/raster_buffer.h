@@ -44,8 +44,9 @@ public:
     virtual ~Raster_Buffer();
 
     // Bytes of a page image of width x height pixels of `bits` bits, computed
-    // in 64 bits; none when the size is not positive or the process cannot
-    // address that many bytes.
+    // in 64 bits; none when the size is not positive or no process could
+    // address that many bytes. A page larger than this process can address at
+    // once is the imaging library's to hold or refuse.
     static std::optional<std::uint64_t> image_bytes(std::int32_t width, std::int32_t height, std::int32_t bits);
 
     // Releases the previous image, then creates a page image of width x height

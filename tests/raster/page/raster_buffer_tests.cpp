@@ -300,10 +300,6 @@ TEST_F(Page_Image, SizesThatCannotBeAddressedAreRefusedBeforeAnythingIsAllocated
         {"beyond any address space", max, max, Raster_Buffer::code_32_bit},
         {"a code the page never uses", 10, 10, 2},
     };
-    if constexpr (sizeof(void*) == 4) {
-        // A 600 dpi A0 page in RGB: 2.2 GB.
-        cases.push_back({"beyond 32-bit addresses", 19866, 28087, Raster_Buffer::code_32_bit});
-    }
     for (const Size_Case& c : cases) {
         SCOPED_TRACE(c.name);
         Raster_Buffer page;
@@ -324,16 +320,26 @@ TEST_F(Page_Image, SizesThatCannotBeAddressedAreRefusedBeforeAnythingIsAllocated
     EXPECT_EQ(atilctl::images_created(), 0);
 }
 
+// A 600 dpi A0 page in RGB is 2.2 GB, more than a 32-bit process can address
+// at once; the imaging library holds it all the same, in both widths.
+TEST_F(Page_Image, AnAZeroPageInRgbIsHeldInEveryWidth) {
+    Raster_Buffer page;
+    page.allocate(19866, 28087, Raster_Buffer::code_32_bit, data_type);
+    EXPECT_TRUE(page.image_valid());
+    EXPECT_TRUE(page.has_write_context());
+    atilctl::reset();
+    page.put_pixel32(19865, 28086, 0x00123456u);
+    EXPECT_EQ(atilctl::accepted_writes(), 1);
+    EXPECT_EQ(atilctl::refused_writes(), 0);
+}
+
 TEST_F(Page_Image, ImageBytesAreComputedInSixtyFourBits) {
     EXPECT_EQ(Raster_Buffer::image_bytes(10, 3, 1), 6u);
     EXPECT_EQ(Raster_Buffer::image_bytes(10, 3, 8), 30u);
     EXPECT_EQ(Raster_Buffer::image_bytes(10, 3, 32), 120u);
-    const std::optional<std::uint64_t> a0_rgb = Raster_Buffer::image_bytes(19866, 28087, 32);
-    if constexpr (sizeof(void*) == 4) {
-        EXPECT_EQ(a0_rgb, std::nullopt);
-    } else {
-        EXPECT_EQ(a0_rgb, 2231905368u);
-    }
+    // More than a 32-bit process can address at once, in both widths.
+    EXPECT_EQ(Raster_Buffer::image_bytes(19866, 28087, 32), 2231905368u);
+    EXPECT_EQ(Raster_Buffer::image_bytes(65535, 32768, 32), 8589803520u);
     EXPECT_EQ(Raster_Buffer::image_bytes(0, 3, 8), std::nullopt);
     EXPECT_EQ(Raster_Buffer::image_bytes(3, -1, 8), std::nullopt);
 }
