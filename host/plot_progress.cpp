@@ -111,6 +111,7 @@ void Terminal_Progress::drawing_started(std::int32_t page, std::size_t calls) {
     m_calls = calls;
     m_calls_done = 0;
     m_last_drawing_shown = -1;
+    m_drawing = true;
     if (m_calls > 0) show_drawing(false);
 }
 
@@ -120,7 +121,8 @@ void Terminal_Progress::call_done(std::size_t done) {
 }
 
 void Terminal_Progress::drawing_ended() {
-    if (m_calls > 0) show_drawing(true);
+    if (m_drawing && m_calls > 0) show_drawing(true);
+    m_drawing = false;
 }
 
 void Terminal_Progress::page_started(std::int32_t page) {

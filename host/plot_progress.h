@@ -42,6 +42,8 @@ public:
     std::int32_t query(std::int32_t what) override;
 
     // Bracket the drawing calls of a page, and count them as they are done.
+    // drawing_ended() ends the line, also after a failed call; it does
+    // nothing when no drawing is under way.
     void drawing_started(std::int32_t page, std::size_t calls);
     void call_done(std::size_t done);
     void drawing_ended();
@@ -74,6 +76,7 @@ private:
     std::int32_t m_page = 0;
     std::size_t m_calls = 0;  // of the page being drawn
     std::size_t m_calls_done = 0;
+    bool m_drawing = false;
     std::int32_t m_last_drawing_shown = -1;  // the calls quarter or percentage last shown
     bool m_sending = false;                  // inside end_picture
     bool m_page_cancelled = false;

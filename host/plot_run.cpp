@@ -177,15 +177,18 @@ Plot_Outcome Protocol_Run::run(HMODULE module) {
             run_pages(*device, renderer);
         }
     } catch (const HT_Exception& error) {
+        m_progress.drawing_ended();
         m_progress.page_ended();
         print_new_message_boxes(m_boxes_shown);
         std::cout << "  host error " << error.get_message_number() << " in " << winctl::u8(error.get_where()) << ": "
                   << winctl::u8(error.get_what()) << "\n";
         m_outcome.host_error = true;
     } catch (const std::bad_alloc&) {
+        m_progress.drawing_ended();
         m_progress.page_ended();
         m_outcome.out_of_memory = m_activity.text();
     } catch (const std::exception& error) {
+        m_progress.drawing_ended();
         m_progress.page_ended();
         std::cout << "  the plot failed: " << error.what() << "\n";
         m_outcome.host_error = true;
