@@ -5,7 +5,7 @@
 //   cadhost<V> describe <name>   describe the device of one plug-in (file stem)
 //   cadhost<V> load-all          load and unload every plug-in of this host version
 //   cadhost<V> load <name>       load and unload one plug-in
-//   cadhost<V> plot <plot file> [--out FILE] [--picture FILE.ppm]
+//   cadhost<V> plot <plot file> [--out FILE] [--picture FILE.png|FILE.ppm] [--timings]
 //                                plot a plot file (PLOT_FILE.md) with its plug-in
 //   cadhost<V> configure <plot file> --script FILE [--script FILE]... [--snapshot-dir DIR]
 //                                edit the plot file's custom items in the plug-in's
@@ -13,12 +13,15 @@
 //                                as the scripts' user does
 #include <win_control.h>
 
+#include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "configure_run.h"
 #include "device_description.h"
+#include "interrupt.h"
 #include "plot_run.h"
 #include "plugin_loading.h"
 
@@ -29,7 +32,7 @@ using Plugin_Step = bool (*)(const cadhost::Plugin_File&);
 int usage() {
     std::cerr << "usage: cadhost" << CADHOST_VERSION
               << " describe-all | describe <plug-in> | load-all | load <plug-in>\n"
-                 "       | plot <plot file> [--out FILE] [--picture FILE.ppm]\n"
+                 "       | plot <plot file> [--out FILE] [--picture FILE.png|FILE.ppm] [--timings]\n"
                  "       | configure <plot file> --script FILE [--script FILE]... [--snapshot-dir DIR]\n";
     return 2;
 }
@@ -54,19 +57,23 @@ int run_one(Plugin_Step step, const std::string& name) {
     return 1;
 }
 
-// plot <plot file> [--out FILE] [--picture FILE]; nothing when the arguments
-// do not fit.
+// plot <plot file> [--out FILE] [--picture FILE] [--timings]; nothing when
+// the arguments do not fit.
 std::optional<cadhost::Plot_Command> plot_command(int argc, char** argv) {
     if (argc < 3) return std::nullopt;
     cadhost::Plot_Command command;
     command.plot_file = argv[2];
-    for (int i = 3; i < argc; i += 2) {
+    for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--timings" && !command.timings) {
+            command.timings = true;
+            continue;
+        }
         if (i + 1 >= argc) return std::nullopt;
         if (option == "--out" && !command.out) {
-            command.out = argv[i + 1];
+            command.out = argv[++i];
         } else if (option == "--picture" && !command.picture) {
-            command.picture = argv[i + 1];
+            command.picture = argv[++i];
         } else {
             return std::nullopt;
         }
@@ -95,9 +102,8 @@ std::optional<cadhost::Configure_Command> configure_command(int argc, char** arg
     return command;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs the command the arguments name; the usage when none fits.
+int run_command(int argc, char** argv) {
     const std::string command = argc >= 2 ? argv[1] : "";
     if (argc == 2 && command == "describe-all") {
         return run_all(cadhost::describe_plugin, "described");
@@ -112,7 +118,11 @@ int main(int argc, char** argv) {
         return run_one(cadhost::load_and_report, argv[2]);
     }
     if (command == "plot") {
-        if (const auto plot = plot_command(argc, argv)) return cadhost::run_plot_command(*plot, CADHOST_VERSION);
+        if (const auto plot = plot_command(argc, argv)) {
+            // Ctrl-C ends the plot at its next safe point, cleanly.
+            cadhost::catch_interrupts();
+            return cadhost::run_plot_command(*plot, CADHOST_VERSION);
+        }
     }
     if (command == "configure") {
         if (const auto configure = configure_command(argc, argv)) {
@@ -120,4 +130,22 @@ int main(int argc, char** argv) {
         }
     }
     return usage();
+}
+
+}  // namespace
+
+// Whatever happens, the program ends with a message and an exit code, never
+// with an exception nobody caught.
+int main(int argc, char** argv) {
+    const char* command = argc >= 2 ? argv[1] : "";
+    try {
+        return run_command(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "cadhost" << CADHOST_VERSION << ": out of memory while running the " << command << " command\n";
+    } catch (const std::exception& error) {
+        std::cerr << "cadhost" << CADHOST_VERSION << ": " << command << " failed: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "cadhost" << CADHOST_VERSION << ": " << command << " failed\n";
+    }
+    return 1;
 }

@@ -1,8 +1,12 @@
 #include "plot_progress.h"
 
+#include <sys/resource.h>
 #include <win_control.h>
 
+#include <cstdio>
 #include <vector>
+
+#include "interrupt.h"
 
 namespace cadhost {
 
@@ -11,6 +15,8 @@ namespace {
 constexpr char16_t progress_bar_class[] = u"msctls_progress32";
 constexpr std::int32_t quarters = 4;
 constexpr std::int32_t percent = 100;
+constexpr double bytes_per_megabyte = 1000000.0;
+constexpr double bytes_per_maxrss_unit = 1024.0;  // Linux counts the resident size in KiB
 
 bool live(const winctl::WindowInfo& window) {
     if (window.destroyed) return false;
@@ -75,7 +81,10 @@ std::int32_t Terminal_Progress::query(std::int32_t what) {
         ++m_output_failures;
         return 0;
     }
-    if (what != query_cancelled || !m_sending) return 0;
+    if (what != query_cancelled) return 0;
+    // The user interrupted the host program: every page ends now.
+    if (interrupted()) return 1;
+    if (!m_sending) return 0;
     const Bars bars = read_bars();
     if (!bars.found) return m_page_cancelled ? 1 : 0;
     // The rows bar starts again for each copy re-sent.
@@ -84,6 +93,36 @@ std::int32_t Terminal_Progress::query(std::int32_t what) {
     m_last_bars = bars;
     show(bars, false);
     return wants_cancel(bars) ? 1 : 0;
+}
+
+void Terminal_Progress::show_drawing(bool final_line) {
+    const auto done_percent =
+        static_cast<std::int32_t>(m_calls > 0 ? m_calls_done * static_cast<std::size_t>(percent) / m_calls : percent);
+    const std::int32_t mark = m_redraw ? done_percent : done_percent * quarters / percent;
+    if (mark == m_last_drawing_shown && !(final_line && m_redraw)) return;
+    m_last_drawing_shown = mark;
+    if (m_redraw) m_out << '\r';
+    m_out << "  page " << m_page << ": drawing calls " << m_calls_done << " of " << m_calls << " (" << done_percent
+          << "%)" << (m_redraw && !final_line ? "   " : "\n") << std::flush;
+}
+
+void Terminal_Progress::drawing_started(std::int32_t page, std::size_t calls) {
+    m_page = page;
+    m_calls = calls;
+    m_calls_done = 0;
+    m_last_drawing_shown = -1;
+    m_drawing = true;
+    if (m_calls > 0) show_drawing(false);
+}
+
+void Terminal_Progress::call_done(std::size_t done) {
+    m_calls_done = done;
+    show_drawing(false);
+}
+
+void Terminal_Progress::drawing_ended() {
+    if (m_drawing && m_calls > 0) show_drawing(true);
+    m_drawing = false;
 }
 
 void Terminal_Progress::page_started(std::int32_t page) {
@@ -100,6 +139,23 @@ void Terminal_Progress::page_ended() {
     m_sending = false;
     if (m_last_bars.found) show(m_last_bars, true);
     if (m_page_cancelled) ++m_cancelled_pages;
+}
+
+void print_page_timings(std::ostream& out, std::int32_t page, const Page_Timings& timings) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "  timings page %d: begin_picture %.3f s, drawing %.3f s (%zu calls), end_picture %.3f s\n",
+                  static_cast<int>(page), timings.begin_picture, timings.drawing, timings.calls, timings.end_picture);
+    out << line << std::flush;
+}
+
+void print_peak_memory(std::ostream& out) {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    char line[128];
+    std::snprintf(line, sizeof line, "  timings: peak memory %.1f MB\n",
+                  static_cast<double>(usage.ru_maxrss) * bytes_per_maxrss_unit / bytes_per_megabyte);
+    out << line << std::flush;
 }
 
 }  // namespace cadhost

@@ -1,12 +1,17 @@
 // The host's plot-progress object: the device asks it whether the user
-// cancelled and tells it when output failed. At each question it shows the
-// spool-status window's bars on the terminal, and it cancels the plot where
-// the plot file's faults say the user does.
+// cancelled and tells it when output failed. It shows on the terminal how
+// far the drawing calls of a page have gone and, at each question while the
+// page is sent, the spool-status window's bars; it cancels the plot where the
+// plot file's faults say the user does, and at any time once the user
+// interrupted the host program (Ctrl-C).
+//
+// Also here: the lines that --timings prints.
 #pragma once
 
 #include <heidi.h>
 #include <plotcfg.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -15,6 +20,19 @@
 
 namespace cadhost {
 
+// How long the host's calls of one page took, in seconds.
+struct Page_Timings {
+    double begin_picture = 0;
+    double drawing = 0;  // all drawing calls handed to the device
+    std::size_t calls = 0;
+    double end_picture = 0;
+};
+
+// "  timings page <N>: begin_picture <s> s, drawing <s> s (<calls> calls), end_picture <s> s"
+void print_page_timings(std::ostream& out, std::int32_t page, const Page_Timings& timings);
+// "  timings: peak memory <MB> MB": the process's largest resident size so far.
+void print_peak_memory(std::ostream& out);
+
 class Terminal_Progress : public HT_Plot_Progress {
 public:
     // `redraw`: the terminal takes carriage returns (one updating line per
@@ -22,6 +40,13 @@ public:
     Terminal_Progress(std::ostream& out, const plot::Faults& faults, bool redraw);
 
     std::int32_t query(std::int32_t what) override;
+
+    // Bracket the drawing calls of a page, and count them as they are done.
+    // drawing_ended() ends the line, also after a failed call; it does
+    // nothing when no drawing is under way.
+    void drawing_started(std::int32_t page, std::size_t calls);
+    void call_done(std::size_t done);
+    void drawing_ended();
 
     // Brackets one page's end_picture.
     void page_started(std::int32_t page);
@@ -41,6 +66,7 @@ private:
     };
     Bars read_bars() const;
     void show(const Bars& bars, bool final_line);
+    void show_drawing(bool final_line);
     bool wants_cancel(const Bars& bars);
 
     std::ostream& m_out;
@@ -48,7 +74,11 @@ private:
     bool m_redraw;
 
     std::int32_t m_page = 0;
-    bool m_sending = false;  // inside end_picture
+    std::size_t m_calls = 0;  // of the page being drawn
+    std::size_t m_calls_done = 0;
+    bool m_drawing = false;
+    std::int32_t m_last_drawing_shown = -1;  // the calls quarter or percentage last shown
+    bool m_sending = false;                  // inside end_picture
     bool m_page_cancelled = false;
     std::int32_t m_copy = 1;  // the copy being sent, as the rows bar shows it
     std::int32_t m_last_rows = 0;

@@ -10,13 +10,16 @@
 #include <win_control.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <vector>
 
+#include "interrupt.h"
+#include "output_file.h"
 #include "page_picture.h"
 #include "plot_file.h"
 #include "plot_file_loading.h"
@@ -31,6 +34,7 @@ namespace {
 
 constexpr char create_device_name[] = "HD_Create_Plotter_Device";
 using Create_Device = HT_Plotter_Device_Data* (*)();
+using Clock = std::chrono::steady_clock;
 
 // The file part of a Windows path ("" for a folder such as C:\Plots\).
 std::string file_part(const std::string& windows_path) {
@@ -79,148 +83,312 @@ void print_new_message_boxes(std::size_t& shown) {
     }
 }
 
-// What the plot gave: the bytes the output channel took for each page begun
-// (a page that failed keeps what was sent before the failure), and how many
-// pages were sent whole.
-struct Plot_Outcome {
-    std::vector<std::vector<std::uint8_t>> page_streams;
-    std::size_t pages_sent = 0;
-    bool host_error = false;
-};
-
-// The bytes of the output channel's jobs from `first_job` on.
-std::vector<std::uint8_t> stream_since(std::size_t first_job) {
-    std::vector<std::uint8_t> stream;
-    const auto jobs = hostctl::output_jobs();
-    for (std::size_t job = first_job; job < jobs.size(); ++job) {
-        stream.insert(stream.end(), jobs[job].bytes.begin(), jobs[job].bytes.end());
-    }
-    return stream;
+// The rows of the page the device draws: the height of the window the host
+// renders into, as the device set it in its current renderer options.
+std::int32_t page_rows(const HT_Plotter_Device_Data& device) {
+    const std::int32_t current = device.m_current_renderer_options.window_height();
+    return current > 0 ? current : device.get_renderer_options().window_height();
 }
 
-// Runs the host protocol on a loaded plug-in.
-Plot_Outcome plot_with(HMODULE module, const plot::Plot_File& plot, Terminal_Progress& progress) {
-    Plot_Outcome outcome;
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Where the plot's results go: the received stream and, with --picture, one
+// picture per page. All are made before the plug-in loads.
+struct Plot_Outputs {
+    std::unique_ptr<Output_File> stream;
+    std::vector<std::unique_ptr<Output_File>> pictures;
+    Picture_Format picture_format = Picture_Format::ppm;
+};
+
+// What the host is doing, to say what ran out of memory.
+struct Activity {
+    const char* what = "setting up the plot";
+    std::int32_t page = 0;  // 0: no page
+
+    std::string text() const { return page > 0 ? std::string(what) + " " + std::to_string(page) : what; }
+};
+
+// What the plot gave: how many pages were sent whole, how it ended, and for
+// each page begun with a picture whether it was written ("" when it was, the
+// reason when not; nothing for a page that left no picture to put in place).
+struct Plot_Outcome {
+    std::size_t pages_sent = 0;
+    bool host_error = false;
+    bool interrupted = false;
+    std::optional<std::string> out_of_memory;  // what the host was doing when memory ran out
+    std::vector<std::optional<std::string>> pictures;
+};
+
+// The host protocol on a loaded plug-in, one object per plot.
+class Protocol_Run {
+public:
+    Protocol_Run(const plot::Plot_File& plot, Terminal_Progress& progress, Plot_Outputs& outputs, bool timings)
+        : m_plot(plot), m_progress(progress), m_outputs(outputs), m_timings(timings) {}
+
+    Plot_Outcome run(HMODULE module);
+
+private:
+    void run_pages(HT_Plotter_Device_Data& device, Host_Renderer& renderer);
+    void end_page(std::size_t page);
+
+    const plot::Plot_File& m_plot;
+    Terminal_Progress& m_progress;
+    Plot_Outputs& m_outputs;
+    bool m_timings;
+
+    Plot_Outcome m_outcome;
+    Activity m_activity;
+    std::unique_ptr<Page_Picture> m_picture;  // of the page under way
+    Page_Timings m_page_timings;
+    std::optional<std::size_t> m_page_under_way;
+    std::optional<Clock::time_point> m_sending_since;  // set while end_picture runs
+    std::size_t m_boxes_shown = 0;
+};
+
+Plot_Outcome Protocol_Run::run(HMODULE module) {
     const auto create =
         reinterpret_cast<Create_Device>(reinterpret_cast<void (*)()>(GetProcAddress(module, create_device_name)));
     if (create == nullptr) {
         std::cout << "  the plug-in exports no " << create_device_name << "\n";
-        outcome.host_error = true;
-        return outcome;
+        m_outcome.host_error = true;
+        return m_outcome;
     }
-    const std::unique_ptr<HT_Std_Plotter_Definition> definition(build_definition(plot, &progress));
-    std::unique_ptr<HT_Plotter_Device_Data> device;
-    std::size_t boxes_shown = winctl::message_boxes().size();
+    m_boxes_shown = winctl::message_boxes().size();
     std::ostringstream notes;
-    bool page_under_way = false;
-    std::size_t page_first_job = 0;  // the output channel's first job of the page under way
+    std::unique_ptr<HT_Std_Plotter_Definition> definition;
+    std::unique_ptr<HT_Plotter_Device_Data> device;
+    // The page picture is made of the bands as the engine accepts them.
+    engine_probe::set_band_observer([this](const engine_probe::Band_View& band) {
+        if (m_picture) m_picture->add_band(band);
+    });
     try {
+        m_activity = {"creating the device", 0};
+        definition.reset(build_definition(m_plot, &m_progress));
         device.reset(create());
-        device->set_error_handler(HT_Smart_Pointer<HT_Error_Handler>(new HT_Error_Handler));
-        device->set_plotter_definition(definition.get());
-        device->establish_configuration();
-
-        Host_Renderer renderer(*device, plot, notes);
-        const std::u16string document = winctl::u16(plot.document_path);
-        for (std::size_t page = 0; page < plot.pages.size(); ++page) {
-            page_first_job = hostctl::output_jobs().size();
-            page_under_way = true;
-            HT_Document_Info info(document.c_str());
-            device->begin_picture(&info);
-            for (const plot::Drawing_Call& call : plot.pages[page].calls) renderer.draw(call);
-
-            progress.page_started(static_cast<std::int32_t>(page + 1));
-            device->end_picture();
-            progress.page_ended();
-            outcome.page_streams.push_back(stream_since(page_first_job));
-            page_under_way = false;
-            ++outcome.pages_sent;
-            print_new_message_boxes(boxes_shown);
+        if (!device) {
+            std::cout << "  " << create_device_name << " made no device\n";
+            m_outcome.host_error = true;
+        } else {
+            m_activity = {"setting up the device", 0};
+            device->set_error_handler(HT_Smart_Pointer<HT_Error_Handler>(new HT_Error_Handler));
+            device->set_plotter_definition(definition.get());
+            device->establish_configuration();
+            Host_Renderer renderer(*device, m_plot, notes);
+            run_pages(*device, renderer);
         }
     } catch (const HT_Exception& error) {
-        progress.page_ended();
-        print_new_message_boxes(boxes_shown);
+        m_progress.drawing_ended();
+        m_progress.page_ended();
+        print_new_message_boxes(m_boxes_shown);
         std::cout << "  host error " << error.get_message_number() << " in " << winctl::u8(error.get_where()) << ": "
                   << winctl::u8(error.get_what()) << "\n";
-        outcome.host_error = true;
+        m_outcome.host_error = true;
+    } catch (const std::bad_alloc&) {
+        m_progress.drawing_ended();
+        m_progress.page_ended();
+        m_outcome.out_of_memory = m_activity.text();
     } catch (const std::exception& error) {
-        progress.page_ended();
+        m_progress.drawing_ended();
+        m_progress.page_ended();
         std::cout << "  the plot failed: " << error.what() << "\n";
-        outcome.host_error = true;
+        m_outcome.host_error = true;
     }
-    if (page_under_way) outcome.page_streams.push_back(stream_since(page_first_job));
+    if (m_page_under_way) end_page(*m_page_under_way);
+    engine_probe::set_band_observer(nullptr);
     std::istringstream lines(notes.str());
     for (std::string line; std::getline(lines, line);) std::cout << "  note: " << line << "\n";
     device.reset();
-    return outcome;
+    m_outcome.interrupted = interrupted();
+    return m_outcome;
 }
 
-bool write_stream(const std::string& path, const std::vector<std::vector<std::uint8_t>>& streams,
-                  std::size_t& written) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    written = 0;
-    for (const auto& stream : streams) {
-        file.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-        written += stream.size();
+// Each page: begin_picture, the drawing calls, end_picture. An interrupt
+// stops the drawing calls (the device sees the cancel at its next question,
+// and end_picture ends the page) and the pages after it.
+void Protocol_Run::run_pages(HT_Plotter_Device_Data& device, Host_Renderer& renderer) {
+    const std::u16string document = winctl::u16(m_plot.document_path);
+    for (std::size_t page = 0; page < m_plot.pages.size(); ++page) {
+        // A page whose bytes cannot be written is not begun.
+        if (interrupted() || m_outputs.stream->failed()) return;
+        const auto number = static_cast<std::int32_t>(page + 1);
+        m_page_timings = Page_Timings{};
+        m_page_under_way = page;
+        m_outcome.pictures.resize(page + 1);
+
+        m_activity = {"starting page", number};
+        HT_Document_Info info(document.c_str());
+        Clock::time_point start = Clock::now();
+        device.begin_picture(&info);
+        m_page_timings.begin_picture = seconds_since(start);
+        if (!m_outputs.pictures.empty()) {
+            m_picture =
+                std::make_unique<Page_Picture>(*m_outputs.pictures[page], m_outputs.picture_format, page_rows(device));
+        }
+
+        m_activity = {"drawing page", number};
+        const std::vector<plot::Drawing_Call>& calls = m_plot.pages[page].calls;
+        m_progress.drawing_started(number, calls.size());
+        start = Clock::now();
+        for (const plot::Drawing_Call& call : calls) {
+            if (interrupted()) break;
+            renderer.draw(call);
+            ++m_page_timings.calls;
+            m_progress.call_done(m_page_timings.calls);
+        }
+        m_page_timings.drawing = seconds_since(start);
+        m_progress.drawing_ended();
+
+        m_activity = {"sending page", number};
+        m_progress.page_started(number);
+        m_sending_since = Clock::now();
+        device.end_picture();
+        m_progress.page_ended();
+        end_page(page);
+        print_new_message_boxes(m_boxes_shown);
+        if (interrupted()) return;
+        ++m_outcome.pages_sent;
     }
-    return static_cast<bool>(file);
+}
+
+// After a page's end_picture, or its failure: its timings and its picture.
+void Protocol_Run::end_page(std::size_t page) {
+    m_page_under_way.reset();
+    if (m_sending_since) {
+        m_page_timings.end_picture = seconds_since(*m_sending_since);
+        m_sending_since.reset();
+        if (m_timings) print_page_timings(std::cout, static_cast<std::int32_t>(page + 1), m_page_timings);
+    }
+    const std::unique_ptr<Page_Picture> picture = std::move(m_picture);
+    // A plot that ran out of memory or was interrupted keeps no picture.
+    if (m_outputs.pictures.empty() || m_outcome.out_of_memory || interrupted()) return;
+    std::string error = "the engine received no band";
+    if (picture && picture->finish(error)) error.clear();
+    m_outcome.pictures[page] = error;
+}
+
+// Makes the output file and the pictures' files; false after a message on
+// standard error when one cannot be made.
+bool make_outputs(const std::string& program, const Plot_Command& command, const std::string& output, std::size_t pages,
+                  Plot_Outputs& outputs) {
+    std::string error;
+    outputs.stream = Output_File::create(output, error);
+    if (!outputs.stream) {
+        std::cerr << program << ": cannot write " << output << ": " << error << "\n";
+        return false;
+    }
+    if (!command.picture) return true;
+    outputs.picture_format = picture_format_of(*command.picture);
+    for (std::size_t page = 0; page < pages; ++page) {
+        const std::string path = picture_path(*command.picture, page + 1, pages);
+        outputs.pictures.push_back(Output_File::create(path, error));
+        if (!outputs.pictures.back()) {
+            std::cerr << program << ": cannot write " << path << ": " << error << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// What became of the old output when the new one was given up.
+std::string old_output_kept(const Output_File& output) {
+    return output.direct() ? std::string() : "; " + output.path() + " was left as it was";
+}
+
+// Puts the finished pictures in place; false when one was not written.
+bool commit_pictures(const Plot_Outcome& outcome, Plot_Outputs& outputs) {
+    bool written = true;
+    for (std::size_t page = 0; page < outcome.pictures.size() && page < outputs.pictures.size(); ++page) {
+        if (!outcome.pictures[page]) continue;
+        Output_File& picture = *outputs.pictures[page];
+        std::string error = *outcome.pictures[page];
+        if (error.empty() && !picture.commit()) error = "cannot write " + picture.path() + ": " + picture.error();
+        if (error.empty()) {
+            std::cout << "  page " << page + 1 << " picture written to " << picture.path() << "\n";
+        } else {
+            std::cout << "  page " << page + 1 << " picture not written: " << error << "\n";
+            written = false;
+        }
+    }
+    return written;
+}
+
+// Replaces the old output with the new one, or gives the new one up, and says
+// how the plot ended; answers the exit code.
+int finish_plot(const plot::Plot_File& plot, const Plot_Outcome& outcome, const Terminal_Progress& progress,
+                Plot_Outputs& outputs) {
+    Output_File& stream = *outputs.stream;
+    if (outcome.interrupted || interrupted()) {
+        std::cout << "  the plot was interrupted" << old_output_kept(stream) << "\n";
+        return interrupted_exit_status();
+    }
+    if (outcome.out_of_memory) {
+        std::cout << "  out of memory while " << *outcome.out_of_memory << old_output_kept(stream) << "\n";
+        return plot_failed;
+    }
+    const bool stream_written = stream.commit();
+    if (stream_written) {
+        std::cout << "  " << outcome.pages_sent << " of " << plot.pages.size() << " page(s) sent, "
+                  << stream.bytes_written() << " bytes written to " << stream.path() << "\n";
+    } else {
+        std::cout << "  cannot write " << stream.path() << ": " << stream.error() << old_output_kept(stream) << "\n";
+    }
+    if (progress.cancelled()) std::cout << "  the plot was cancelled at " << progress.cancel_place() << "\n";
+    if (progress.output_failures() > 0) {
+        std::cout << "  the device reported failed output " << progress.output_failures() << " time(s)\n";
+    }
+    const bool pictures_written = commit_pictures(outcome, outputs);
+    const bool failed = !stream_written || outcome.host_error || progress.output_failures() > 0 || !pictures_written;
+    return failed ? plot_failed : plot_done;
 }
 
 }  // namespace
 
 int run_plot_command(const Plot_Command& command, int host_version) {
-    const std::optional<Loaded_Plot> loaded = load_plot_file(command.plot_file, host_version);
+    const std::string program = "cadhost" + std::to_string(host_version);
+    std::optional<Loaded_Plot> loaded;
+    try {
+        loaded = load_plot_file(command.plot_file, host_version);
+    } catch (const std::bad_alloc&) {
+        std::cerr << program << ": " << command.plot_file << ": out of memory while reading the plot file\n";
+        return plot_failed;
+    }
     if (!loaded) return plot_refused;
     const plot::Plot_File& plot = loaded->plot;
     const Plugin_File& plugin = loaded->plugin;
-    std::string error;
-    const std::string output = output_path(command, plot);
 
     make_plot_folder(plot);
+    Plot_Outputs outputs;
+    if (!make_outputs(program, command, output_path(command, plot), plot.pages.size(), outputs)) {
+        return interrupted() ? interrupted_exit_status() : plot_failed;
+    }
     set_up_windows(plot);
     arm_faults(plot.faults);
     hostctl::set_language(plugin.language);
+    // The bytes go to the output file as they come; the channel keeps only their count.
+    Output_File& stream = *outputs.stream;
+    hostctl::set_keep_output_bytes(false);
+    hostctl::set_output_sink([&stream](const void*, const std::uint8_t* bytes, std::int64_t count) -> std::int64_t {
+        return stream.write(bytes, static_cast<std::size_t>(count)) ? count : 0;
+    });
 
     std::cout << "plotting " << command.plot_file << " with " << winctl::u8(plugin.stem) << "\n";
     HMODULE module = load_plugin_module(plugin);
     if (module == nullptr) {
+        hostctl::set_output_sink(nullptr);
         return plot_failed;
     }
     Terminal_Progress progress(std::cout, plot.faults, isatty(STDOUT_FILENO) != 0);
-    const Plot_Outcome outcome = plot_with(module, plot, progress);
+    const Plot_Outcome outcome = Protocol_Run(plot, progress, outputs, command.timings).run(module);
     FreeLibrary(module);
+    hostctl::set_output_sink(nullptr);
     // The imaging library is the host's and stays loaded with it, so what a
     // plug-in leaves alive in it shows after the plug-in is gone.
     if (const std::int32_t images = atilctl::live_images(); images > 0) {
         std::cout << "  note: the plug-in left " << images << " image(s) alive in the imaging library\n";
     }
-
-    std::size_t written = 0;
-    if (!write_stream(output, outcome.page_streams, written)) {
-        std::cout << "  cannot write " << output << "\n";
-        return plot_failed;
-    }
-    std::cout << "  " << outcome.pages_sent << " of " << plot.pages.size() << " page(s) sent, " << written
-              << " bytes written to " << output << "\n";
-    if (progress.cancelled()) std::cout << "  the plot was cancelled at " << progress.cancel_place() << "\n";
-    if (progress.output_failures() > 0) {
-        std::cout << "  the device reported failed output " << progress.output_failures() << " time(s)\n";
-    }
-
-    bool pictures_written = true;
-    if (command.picture) {
-        for (std::size_t page = 0; page < outcome.page_streams.size(); ++page) {
-            const std::string path = picture_path(*command.picture, page + 1, outcome.page_streams.size());
-            if (write_page_picture(outcome.page_streams[page], path, error)) {
-                std::cout << "  page " << page + 1 << " picture written to " << path << "\n";
-            } else {
-                std::cout << "  page " << page + 1 << " picture not written: " << error << "\n";
-                pictures_written = false;
-            }
-        }
-    }
-    const bool failed = outcome.host_error || progress.output_failures() > 0 || !pictures_written;
-    return failed ? plot_failed : plot_done;
+    const int status = finish_plot(plot, outcome, progress, outputs);
+    if (command.timings) print_peak_memory(std::cout);
+    return status;
 }
 
 }  // namespace cadhost

@@ -6,10 +6,20 @@ program of one host version and width:
 
 - bad plot files are refused with one message naming the field, exit code 2,
   before any plug-in is loaded;
+- outputs that cannot be written (a folder, a missing folder, a read-only
+  folder) are refused with the system's reason, exit code 1, before any
+  plug-in is loaded, and the old output stays;
+- a plot replaces the old output whole and leaves no new file beside it;
+  devices (/dev/null, /dev/full) are written directly, and a device that
+  cannot take the bytes fails the plot;
+- --timings prints one line per page and the peak memory;
 - the sample plot files plot through the host protocol.
 """
 import json
 import os
+import re
+import shutil
+import stat
 import subprocess
 import sys
 
@@ -83,6 +93,150 @@ def refusals():
         check("plotting" not in result.stdout, "%s: a plug-in was loaded: %r" % (title, result.stdout))
 
 
+def small_plot():
+    """The small RGB page of the output checks, in the work folder."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "plots", "small_rgb.json"), encoding="utf-8") as file:
+        return write_plot("small.json", json.load(file))
+
+
+def fresh_folder(name):
+    folder = os.path.join(WORK, name)
+    if os.path.isdir(folder):
+        os.chmod(folder, 0o755)
+        shutil.rmtree(folder)
+    os.makedirs(folder)
+    return folder
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def leftovers(folder):
+    """New files a plot left beside the old ones (their names begin with a dot)."""
+    return sorted(name for name in os.listdir(folder) if name.startswith("."))
+
+
+def read_only_runner():
+    """How to run the host program with a folder it cannot write: in a mount
+    namespace of its own where the folder is mounted read-only (no root needed
+    where the kernel allows user namespaces), else, for a user other than root,
+    with the folder's write permission taken away. Answers (run, reason), or
+    (None, why not)."""
+    probe = subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "true"], capture_output=True) \
+        if shutil.which("unshare") else None
+    if probe is not None and probe.returncode == 0:
+        def run_read_only(folder, arguments):
+            script = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"'
+            return subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", folder,
+                                   CADHOST, "plot", *arguments], cwd=WORK, capture_output=True, text=True, timeout=600)
+        return run_read_only, "Read-only file system"
+    if os.geteuid() != 0:
+        def run_without_permission(folder, arguments):
+            os.chmod(folder, 0o555)
+            try:
+                return run(*arguments)
+            finally:
+                os.chmod(folder, 0o755)
+        return run_without_permission, "Permission denied"
+    return None, "no mount namespace can be made here and root may write any folder"
+
+
+def unwritable_outputs():
+    plot = small_plot()
+    folder = fresh_folder("unwritable")
+    os.makedirs(os.path.join(folder, "taken.prn"))
+    missing = os.path.join(folder, "missing", "out.prn")
+    cases = [
+        ("output is a folder", ["--out", os.path.join(folder, "taken.prn")], os.path.join(folder, "taken.prn"),
+         "Is a directory"),
+        ("output in a missing folder", ["--out", missing], missing, "No such file or directory"),
+        ("picture in a missing folder", ["--out", os.path.join(folder, "out.prn"), "--picture",
+                                         os.path.join(folder, "missing", "page.png")],
+         os.path.join(folder, "missing", "page.png"), "No such file or directory"),
+    ]
+    for title, arguments, path, reason in cases:
+        result = run(plot, *arguments)
+        check(result.returncode == 1, "%s: exit code %d, not 1\n%s" % (title, result.returncode, result.stderr))
+        check(result.stderr == "%s: cannot write %s: %s\n" % (PROGRAM, path, reason),
+              "%s: message %r" % (title, result.stderr))
+        check("plotting" not in result.stdout, "%s: a plug-in was loaded: %r" % (title, result.stdout))
+    check(os.path.isdir(os.path.join(folder, "taken.prn")), "the folder named as output is gone")
+    check(not os.path.exists(os.path.join(folder, "missing")), "the missing folder was made")
+    check(leftovers(folder) == [], "new files left behind: %s" % leftovers(folder))
+
+    run_read_only, reason = read_only_runner()
+    if run_read_only is None:
+        print("SKIPPED: output in a read-only folder: %s" % reason)
+        return
+    folder = fresh_folder("read_only")
+    old = os.path.join(folder, "out.prn")
+    with open(old, "wb") as file:
+        file.write(b"the old output")
+    result = run_read_only(folder, [plot, "--out", old])
+    check(result.returncode == 1, "read-only folder: exit code %d, not 1\n%s" % (result.returncode, result.stderr))
+    check(result.stderr == "%s: cannot write %s: %s\n" % (PROGRAM, old, reason),
+          "read-only folder: message %r" % result.stderr)
+    check("plotting" not in result.stdout, "read-only folder: a plug-in was loaded: %r" % result.stdout)
+    check(read(old) == b"the old output", "read-only folder: the old output changed")
+    check(leftovers(folder) == [], "read-only folder: new files left behind: %s" % leftovers(folder))
+
+
+def replaced_outputs():
+    plot = small_plot()
+    folder = fresh_folder("replaced")
+    out = os.path.join(folder, "out.prn")
+    with open(out, "wb") as file:
+        file.write(b"the old output, longer than nothing")
+    os.chmod(out, 0o640)
+    link = os.path.join(folder, "link.prn")
+    os.symlink("out.prn", link)
+    result = run(plot, "--out", link)
+    check(result.returncode == 0, "replaced: exit code %d\n%s%s" % (result.returncode, result.stdout, result.stderr))
+    stream = read(out)
+    check(stream.startswith(b"JOB "), "replaced: the output is not the stream: %r" % stream[:40])
+    check("1 of 1 page(s) sent, %d bytes written to %s" % (len(stream), link) in result.stdout,
+          "replaced: no byte count of %d: %r" % (len(stream), result.stdout))
+    check(os.path.islink(link), "replaced: the link was replaced, not the file it names")
+    check(stat.S_IMODE(os.stat(out).st_mode) == 0o640, "replaced: mode %o, not 640" % stat.S_IMODE(os.stat(out).st_mode))
+    check(leftovers(folder) == [], "replaced: new files left behind: %s" % leftovers(folder))
+
+
+def device_outputs():
+    plot = small_plot()
+    cases = [
+        # device, exit code, line
+        ("/dev/null", 0, re.compile(r"  1 of 1 page\(s\) sent, \d+ bytes written to /dev/null\n")),
+        ("/dev/full", 1, re.compile(r"  cannot write /dev/full: No space left on device\n")),
+    ]
+    for device, code, line in cases:
+        if not os.path.exists(device):
+            print("SKIPPED: %s does not exist here" % device)
+            continue
+        result = run(plot, "--out", device)
+        check(result.returncode == code, "%s: exit code %d, not %d\n%s" % (device, result.returncode, code, result.stdout))
+        check(line.search(result.stdout), "%s: no line %r in\n%s" % (device, line.pattern, result.stdout))
+        check("was left as it was" not in result.stdout, "%s: a device has no old file to keep" % device)
+
+
+def timings():
+    document = sample("sample_page.json")
+    document["plot_path"] = "C:\\Users\\CADUser\\Plots\\%s-timings\\" % PROGRAM
+    document["pages"].append({"calls": [{"call": "clear"}]})
+    result = run(write_plot("timings.json", document), "--out", os.path.join(WORK, "timings.prn"), "--timings")
+    check(result.returncode == 0, "timings: exit code %d\n%s" % (result.returncode, result.stdout))
+    page_line = re.compile(r"^  timings page (\d+): begin_picture \d+\.\d{3} s, drawing \d+\.\d{3} s "
+                           r"\((\d+) calls\), end_picture \d+\.\d{3} s$", re.M)
+    pages = [(int(page), int(calls)) for page, calls in page_line.findall(result.stdout)]
+    check(pages == [(1, 13), (2, 1)], "timings: page lines %s in\n%s" % (pages, result.stdout))
+    memory = re.findall(r"^  timings: peak memory (\d+\.\d) MB$", result.stdout, re.M)
+    check(len(memory) == 1 and float(memory[0]) > 1, "timings: peak memory lines %s" % memory)
+    check(result.stdout.rstrip("\n").endswith("MB"), "timings: the peak memory is not the last line")
+    plain = run(write_plot("timings.json", document), "--out", os.path.join(WORK, "timings.prn"))
+    check(not re.search(r"^  timings", plain.stdout, re.M), "timings printed without --timings")
+
+
 def sample_plots():
     for name in ("sample_page.json", "sample_index_page.json"):
         # Each host version plots to a folder of its own (the copy file lies there).
@@ -97,6 +251,10 @@ def sample_plots():
 
 os.makedirs(WORK, exist_ok=True)
 refusals()
+unwritable_outputs()
+replaced_outputs()
+device_outputs()
+timings()
 sample_plots()
 for failure in failures:
     print("FAILED:", failure)

@@ -7,7 +7,8 @@ version and width:
 Each example is plotted with the plug-in; the stream the output channel
 received is decoded by the engine stand-in's decoder (stream_report), and the
 page picture the host program writes is read back with netpbm's tools
-(pamfile, pamcut, pnmtoplainpnm) to see the pixels that were drawn.
+(pamfile, pamcut, pnmtoplainpnm) to see the pixels that were drawn. A PNG
+picture, decoded by netpbm's pngtopnm, holds the same pixels as the PPM one.
 """
 import json
 import os
@@ -41,13 +42,13 @@ class Plot:
     """One plot of a document: the host program's result, the stream's report
     and the page picture."""
 
-    def __init__(self, title, document):
+    def __init__(self, title, document, picture_extension=".ppm"):
         self.title = title
         plot_file = os.path.join(WORK, title + ".json")
         with open(plot_file, "w", encoding="utf-8") as file:
             json.dump(document, file)
         self.stream = os.path.join(WORK, title + ".prn")
-        self.picture = os.path.join(WORK, title + ".ppm")
+        self.picture = os.path.join(WORK, title + picture_extension)
         for stale in (self.stream, self.picture):
             if os.path.exists(stale):
                 os.remove(stale)
@@ -170,6 +171,9 @@ def cancels():
     row.expect(row.report.get("jobs") == 1 and row.job.get("band_rows") == [64], "bands %s" % row.job.get("band_rows"))
     row.expect((row.job.get("page_end") or {}).get("cancelled") == 1, "page end %s" % row.job.get("page_end"))
     row.expect(row.job.get("job_end"), "no job end")
+    # The picture shows the one band sent (page rows 0 to 63) and white below.
+    row.expect(row.picture_size() == (SMALL_WIDTH, SMALL_ROWS), "picture of %s" % (row.picture_size(),))
+    row.expect_pixels({(105, 295): BLUE, (115, 295): YELLOW, (15, 290): WHITE, (200, 250): WHITE})
 
     document = with_plot_folder(load(PLOTS, "small_rgb.json"), "cancel")
     document["copies"] = 3
@@ -213,6 +217,47 @@ def failures_of_output():
     job.expect(len(job.bytes) == 0, "%d bytes written" % len(job.bytes))
 
 
+def ppm_pixels(data):
+    """Width, height and pixel bytes of a binary PPM picture."""
+    fields = []
+    position = 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        return None
+    return int(fields[1]), int(fields[2]), data[position + 1:]
+
+
+def png_pictures():
+    cases = [
+        ("small_index", load(PLOTS, "small_index.json")),
+        ("small_bitonal", load(PLOTS, "small_bitonal.json")),
+        ("sample", with_plot_folder(load(SAMPLES, "sample_page.json"), "png_sample")),
+    ]
+    for title, document in cases:
+        ppm = Plot("ppm_" + title, document)
+        png = Plot("png_" + title, document, picture_extension=".PNG")
+        png.expect(png.result.returncode == 0, "exit code %d" % png.result.returncode)
+        png.expect("page 1 picture written to %s" % png.picture in png.output, "no picture written")
+        with open(png.picture, "rb") as file:
+            data = file.read()
+        png.expect(data.startswith(b"\x89PNG\r\n\x1a\n"), "the picture is not a PNG file: %r" % data[:8])
+        decoded = subprocess.run(["pngtopnm", png.picture], capture_output=True, timeout=300)
+        png.expect(decoded.returncode == 0, "pngtopnm refuses the picture: %r" % decoded.stderr)
+        with open(ppm.picture, "rb") as file:
+            expected = ppm_pixels(file.read())
+        got = ppm_pixels(decoded.stdout) if decoded.returncode == 0 else None
+        png.expect(expected is not None and got is not None and got[:2] == expected[:2],
+                   "PNG of %s, PPM of %s" % (got and got[:2], expected and expected[:2]))
+        png.expect(got is not None and got == expected, "the PNG's pixels differ from the PPM's")
+
+
 def sample_page():
     sample = Plot("sample_page", with_plot_folder(load(SAMPLES, "sample_page.json"), "sample"))
     sample.expect_whole_page(2480, 3508, copies=2)
@@ -227,7 +272,7 @@ def sample_page():
 
 
 os.makedirs(WORK, exist_ok=True)
-for tool in ("pamfile", "pamcut", "pnmtoplainpnm"):
+for tool in ("pamfile", "pamcut", "pnmtoplainpnm", "pngtopnm"):
     if shutil.which(tool) is None:
         print("FAILED: netpbm's %s is not installed" % tool)
         sys.exit(1)
@@ -235,6 +280,7 @@ small_pages()
 copies()
 cancels()
 failures_of_output()
+png_pictures()
 sample_page()
 for failure in failures:
     print("FAILED:", failure)

@@ -16,6 +16,7 @@ struct Probe_State {
     std::map<std::pair<Export, std::int32_t>, std::vector<std::uint8_t>> outputs;
     std::int32_t piece_size = 0;
     bool keep_pixels = true;
+    std::function<void(const Band_View&)> band_observer;
 
     // Records.
     std::vector<Call> calls;
@@ -82,6 +83,8 @@ void set_callback_piece_size(std::int32_t bytes) { state().piece_size = bytes > 
 
 void set_keep_band_pixels(bool keep) { state().keep_pixels = keep; }
 
+void set_band_observer(std::function<void(const Band_View&)> observer) { state().band_observer = std::move(observer); }
+
 const std::vector<Call>& calls() { return state().calls; }
 
 std::vector<Call> calls_of(Export function) {
@@ -133,6 +136,11 @@ Call_Start begin_call(Export function) {
 
 void end_call(Call call) {
     Probe_State& probe = state();
+    // The band's pointer is still the caller's while BandOut runs.
+    if (probe.band_observer && call.function == Export::band_out && call.result == 0 && call.band_out &&
+        call.band_out->page && call.band_out->bits && call.band_out->bits->bits != nullptr) {
+        probe.band_observer(Band_View{*call.band_out->page, call.band_out->bits->stride, call.band_out->bits->bits});
+    }
     probe.calls.push_back(std::move(call));
     probe.in_call = false;
 }

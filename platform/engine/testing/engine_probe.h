@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,19 @@ ENGINE_PROBE_API void set_output(Export function, std::int32_t number, std::vect
 ENGINE_PROBE_API void set_callback_piece_size(std::int32_t bytes);
 // Whether band copies keep their pixels (default true); the checksum is always kept.
 ENGINE_PROBE_API void set_keep_band_pixels(bool keep);
+
+// One band the engine accepted, as BandOut received it: where it lies on the
+// page and its pixels, 4 bytes a pixel (red, green, blue, 0), rows `stride`
+// bytes apart. The pixels are the caller's, valid only during the call.
+struct Band_View {
+    Engine_Rect page{};
+    std::int32_t stride = 0;
+    const std::uint8_t* pixels = nullptr;
+};
+// Called on every BandOut the engine accepts (it answered 0), before BandOut
+// returns; an empty function (and reset()) removes it. The observer must not
+// throw.
+ENGINE_PROBE_API void set_band_observer(std::function<void(const Band_View&)> observer);
 
 // The calls since reset(), in order.
 ENGINE_PROBE_API const std::vector<Call>& calls();

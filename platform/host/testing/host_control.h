@@ -91,12 +91,26 @@ HT_EXPORT std::vector<Output_Call> output_calls();
 // The bytes one output channel took between a start and the next close.
 struct Output_Job {
     const void* channel;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;  // empty when the bytes are not kept (below)
+    std::int64_t byte_count = 0;      // the bytes taken, also when they are not kept
     std::int32_t writes = 0;
     std::int32_t short_writes = 0;
     bool closed = false;
 };
 HT_EXPORT std::vector<Output_Job> output_jobs();
+
+// Whether output_jobs() keeps the bytes themselves (default true). A program
+// that passes them on through a sink turns this off, so that a plot's stream
+// is never held in memory.
+HT_EXPORT void set_keep_output_bytes(bool keep);
+
+// Where the output channel's bytes go as they are written: each write hands
+// the sink the bytes the limit lets through, and the sink answers how many of
+// them it took; fewer make the write fall short, as a full disk does. The sink
+// runs with the record locked and must not call these controls. An empty
+// function removes it.
+using Output_Sink = std::function<std::int64_t(const void* channel, const std::uint8_t* bytes, std::int64_t count)>;
+HT_EXPORT void set_output_sink(Output_Sink sink);
 
 // One call of a standard drawing routine, with copies of its points.
 struct Drawing_Call {

@@ -1,5 +1,7 @@
 // The plotter output channel: the bytes of each start...close job, the
 // order of the calls, a channel that is not ready and writes that fall short.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "host_test_fixture.h"
@@ -80,6 +82,43 @@ TEST_F(Output_Channel_Test, ALimitedJobWritesWhatFitsAndAnswersItsCount) {
     EXPECT_EQ(text_of(jobs[0]), "abcdef");
     EXPECT_EQ(jobs[0].short_writes, 2);
     EXPECT_FALSE(jobs[1].closed);
+}
+
+// The sink sees the bytes the limit lets through, in order; what it does not
+// take makes the write fall short, and the record keeps only the counts when
+// the bytes are not kept.
+TEST_F(Output_Channel_Test, TheSinkTakesTheBytesAsTheyAreWrittenAndCanMakeAWriteFallShort) {
+    std::string sunk;
+    std::int64_t room = 9;
+    hostctl::set_output_sink([&](const void* channel, const std::uint8_t* bytes, std::int64_t count) {
+        EXPECT_EQ(channel, m_channel.get());
+        const std::int64_t taken = std::min(count, room);
+        sunk.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(taken));
+        room -= taken;
+        return taken;
+    });
+    hostctl::set_keep_output_bytes(false);
+    hostctl::set_output_limit(10);
+    m_channel->start(0);
+    EXPECT_EQ(write("abcd"), 4);
+    EXPECT_EQ(write("efghijkl"), 5);  // the sink takes 5 of the 6 the limit lets through
+    EXPECT_EQ(write("mn"), 0);        // the sink's room is used up
+    m_channel->close();
+
+    EXPECT_EQ(sunk, "abcdefghi");
+    const auto jobs = hostctl::output_jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].bytes.empty());
+    EXPECT_EQ(jobs[0].byte_count, 9);
+    EXPECT_EQ(jobs[0].writes, 3);
+    EXPECT_EQ(jobs[0].short_writes, 2);
+
+    // A reset removes the sink and keeps the bytes again.
+    hostctl::reset();
+    m_channel->start(0);
+    write("xyz");
+    EXPECT_EQ(sunk, "abcdefghi");
+    EXPECT_EQ(text_of(hostctl::output_jobs().back()), "xyz");
 }
 
 TEST_F(Output_Channel_Test, TheChannelKeepsTheDefinitionOnlyAsAPlainPointer) {

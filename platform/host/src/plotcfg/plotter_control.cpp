@@ -17,6 +17,8 @@ struct Plotter_Record {
     std::vector<hostctl::Output_Call> output_calls;
     std::vector<hostctl::Output_Job> jobs;
     std::int64_t output_limit = -1;
+    bool keep_output_bytes = true;
+    hostctl::Output_Sink output_sink;
     std::vector<hostctl::Custom_Write> custom_writes;
     std::int32_t pauses = 0;
 };
@@ -49,6 +51,18 @@ void set_output_limit(std::int64_t bytes_per_job) {
     Plotter_Record& record = plotter_record();
     std::lock_guard guard(record.lock);
     record.output_limit = bytes_per_job;
+}
+
+void set_keep_output_bytes(bool keep) {
+    Plotter_Record& record = plotter_record();
+    std::lock_guard guard(record.lock);
+    record.keep_output_bytes = keep;
+}
+
+void set_output_sink(Output_Sink sink) {
+    Plotter_Record& record = plotter_record();
+    std::lock_guard guard(record.lock);
+    record.output_sink = std::move(sink);
 }
 
 std::vector<Setting_Call> setting_calls() {
@@ -84,6 +98,8 @@ void reset_plotter() {
     record.output_calls.clear();
     record.jobs.clear();
     record.output_limit = -1;
+    record.keep_output_bytes = true;
+    record.output_sink = nullptr;
     record.custom_writes.clear();
 }
 
@@ -190,14 +206,20 @@ std::int32_t write_output_job(const void* channel, const void* bytes, std::int32
     ++job->writes;
     std::int64_t taken = count > 0 && bytes != nullptr ? count : 0;
     if (record.output_limit >= 0) {
-        const std::int64_t room = record.output_limit - static_cast<std::int64_t>(job->bytes.size());
+        const std::int64_t room = record.output_limit - job->byte_count;
         taken = std::min(taken, std::max<std::int64_t>(room, 0));
+    }
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    if (record.output_sink && taken > 0) {
+        taken = std::clamp<std::int64_t>(record.output_sink(channel, first, taken), 0, taken);
     }
     if (taken < count) {
         ++job->short_writes;
     }
-    const auto* first = static_cast<const std::uint8_t*>(bytes);
-    job->bytes.insert(job->bytes.end(), first, first + taken);
+    job->byte_count += taken;
+    if (record.keep_output_bytes) {
+        job->bytes.insert(job->bytes.end(), first, first + taken);
+    }
     return static_cast<std::int32_t>(taken);
 }
 

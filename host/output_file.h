@@ -1,0 +1,65 @@
+// A file the host program writes a result into (the received stream, a page
+// picture) without ever overwriting the old one in place: the bytes go to a
+// new file beside it as they come, every write is checked, and only a
+// complete file, flushed to the disk, is renamed over the old one. A failed
+// or abandoned file is removed and the old one stays as it was.
+//
+// What is not a regular file (a character device such as /dev/null or
+// /dev/full, a pipe) is written directly: there is nothing to keep there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace cadhost {
+
+class Output_File {
+public:
+    // Makes the new file (or opens the device) for `path`, a Linux path; null,
+    // with the system's reason in `error`, when it cannot be made: a folder,
+    // a missing or read-only folder. A symbolic link is followed: the file it
+    // names is replaced.
+    static std::unique_ptr<Output_File> create(const std::string& path, std::string& error);
+
+    Output_File(const Output_File&) = delete;
+    Output_File& operator=(const Output_File&) = delete;
+    // Removes the new file unless it was committed.
+    ~Output_File();
+
+    // Writes all the bytes; false when they could not all be written. After a
+    // failure nothing more is written.
+    bool write(const void* bytes, std::size_t count) noexcept;
+    // Flushes the bytes to the disk and closes the file; false when that fails.
+    bool finish() noexcept;
+    // Finishes the file when it is not yet and puts it in the old one's place.
+    bool commit() noexcept;
+    // Closes and removes the new file; the old one stays.
+    void discard() noexcept;
+
+    const std::string& path() const noexcept { return m_path; }
+    bool direct() const noexcept { return m_temporary.empty(); }
+    bool failed() const noexcept { return m_error_number != 0; }
+    // The system's reason for the first failure ("No space left on device").
+    std::string error() const;
+    std::uint64_t bytes_written() const noexcept { return m_written; }
+
+private:
+    Output_File(std::string path, std::string target, std::string folder, std::string temporary, int descriptor);
+    void fail(int error_number) noexcept;
+    void close_descriptor() noexcept;
+
+    std::string m_path;       // as given
+    std::string m_target;     // the file replaced: the path, or where its link leads
+    std::string m_folder;     // the target's folder
+    std::string m_temporary;  // the new file beside it; empty when written directly
+    int m_descriptor = -1;
+    std::uint64_t m_written = 0;
+    bool m_finished = false;
+    bool m_committed = false;
+    bool m_removed = false;
+    int m_error_number = 0;
+};
+
+}  // namespace cadhost

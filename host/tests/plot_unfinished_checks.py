@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Checks of plots that cannot end as asked, run through the staged host
+program of one host version and width:
+
+  plot_unfinished_checks.py <cadhost program> <host version> <plots folder> <work folder> <sanitized: 0 or 1>
+
+Whether the disk fills up, memory runs out or the user interrupts the plot
+(SIGINT, as Ctrl-C sends it) while the page is drawn or while its stream is
+written, the host program says why, exits with its code (1; 130 for an
+interrupt), leaves the old output and the old picture byte for byte as they
+were and leaves no new file beside them.
+"""
+import json
+import os
+import re
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+
+CADHOST, HOST_VERSION, PLOTS, WORK, SANITIZED = sys.argv[1:6]
+OLD_OUTPUT = b"the old output"
+OLD_PICTURE = b"the old picture"
+INTERRUPTED = 130  # 128 + SIGINT, as a shell reports it
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def small_rgb():
+    with open(os.path.join(PLOTS, "small_rgb.json"), encoding="utf-8") as file:
+        return json.load(file)
+
+
+def write_plot(name, document):
+    path = os.path.join(WORK, name)
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump(document, file)
+    return path
+
+
+def folder_with_old_files(name):
+    """A fresh folder holding an old output and an old picture."""
+    folder = os.path.join(WORK, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for file_name, content in (("out.prn", OLD_OUTPUT), ("page.png", OLD_PICTURE)):
+        with open(os.path.join(folder, file_name), "wb") as file:
+            file.write(content)
+    return folder
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def expect_old_files_kept(title, folder):
+    check(read(os.path.join(folder, "out.prn")) == OLD_OUTPUT, "%s: the old output changed" % title)
+    check(read(os.path.join(folder, "page.png")) == OLD_PICTURE, "%s: the old picture changed" % title)
+    check(sorted(os.listdir(folder)) == ["out.prn", "page.png"],
+          "%s: new files left behind: %s" % (title, sorted(os.listdir(folder))))
+
+
+def full_file_system():
+    """A file system with room for 4 KiB more, made in a mount namespace of
+    the test's own (no root needed where the kernel allows user namespaces)."""
+    if shutil.which("unshare") is None or subprocess.run(
+            ["unshare", "--user", "--map-root-user", "--mount", "true"], capture_output=True).returncode != 0:
+        print("SKIPPED: full file system: no mount namespace can be made here to mount a small file system in")
+        return
+    folder = os.path.join(WORK, "full")
+    report = os.path.join(WORK, "full_report")
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.rmtree(report, ignore_errors=True)
+    os.makedirs(folder)
+    os.makedirs(report)
+    plot = write_plot("full.json", small_rgb())
+    # Two pages of room: one for the old output, one for the new file (the
+    # stream is larger). What the folder holds afterwards is copied out
+    # before the namespace and its file system go.
+    script = r'''
+        folder=$1 report=$2; shift 2
+        mount -t tmpfs -o size=8k tmpfs "$folder" || exit 99
+        printf '%s' "$OLD" > "$folder/out.prn"
+        "$@" > "$report/stdout" 2> "$report/stderr"
+        echo $? > "$report/status"
+        ls -A "$folder" > "$report/listing"
+        cat "$folder/out.prn" > "$report/old"
+    '''
+    subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", folder, report,
+                    CADHOST, "plot", plot, "--out", os.path.join(folder, "out.prn")],
+                   cwd=WORK, env=dict(os.environ, OLD=OLD_OUTPUT.decode()), timeout=600)
+    status = read(os.path.join(report, "status")).decode().strip() if os.path.exists(
+        os.path.join(report, "status")) else "none"
+    stdout = read(os.path.join(report, "stdout")).decode() if os.path.exists(os.path.join(report, "stdout")) else ""
+    check(status == "1", "full file system: exit status %s, not 1\n%s" % (status, stdout))
+    line = "  cannot write %s: No space left on device; %s was left as it was\n" % ((os.path.join(folder, "out.prn"),) * 2)
+    check(line in stdout, "full file system: no line %r in\n%s" % (line, stdout))
+    check(read(os.path.join(report, "old")) == OLD_OUTPUT, "full file system: the old output changed")
+    check(read(os.path.join(report, "listing")).decode().split() == ["out.prn"],
+          "full file system: the folder holds %s" % read(os.path.join(report, "listing")).decode().split())
+
+
+def out_of_memory():
+    """A page image of 335 MB in an address space of 200 MB."""
+    if SANITIZED == "1":
+        print("SKIPPED: out of memory: the address sanitizer needs more address space than any small limit leaves")
+        return
+    document = small_rgb()
+    document["media"]["printable_area"] = {"x0": 0, "x1": 600, "y0": 0, "y1": 1000}  # 7087 x 11811 pixels
+    plot = write_plot("large.json", document)
+    folder = folder_with_old_files("out_of_memory")
+    limit = 200 * 1000 * 1000
+
+    def limit_address_space():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    result = subprocess.run([CADHOST, "plot", plot, "--out", os.path.join(folder, "out.prn"), "--picture",
+                             os.path.join(folder, "page.png")], cwd=WORK, capture_output=True, text=True,
+                            timeout=600, preexec_fn=limit_address_space)
+    output = result.stdout + result.stderr
+    check(result.returncode == 1, "out of memory: exit code %d, not 1\n%s" % (result.returncode, output))
+    line = re.compile(r"^  out of memory while (starting|drawing|sending) page 1; %s was left as it was$"
+                      % re.escape(os.path.join(folder, "out.prn")), re.M)
+    check(line.search(result.stdout), "out of memory: no line %r in\n%s" % (line.pattern, output))
+    expect_old_files_kept("out of memory", folder)
+
+
+def interrupt(title, document, sign_of_the_moment, name):
+    """Plots the document, sends SIGINT when a progress line holds the sign,
+    and checks how the plot ended."""
+    plot = write_plot(name + ".json", document)
+    folder = folder_with_old_files(name)
+    process = subprocess.Popen([CADHOST, "plot", plot, "--out", os.path.join(folder, "out.prn"), "--picture",
+                                os.path.join(folder, "page.png"), "--timings"],
+                               cwd=WORK, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    lines = []
+    sent = False
+    for line in process.stdout:
+        lines.append(line)
+        if sign_of_the_moment in line and not sent:
+            process.send_signal(signal.SIGINT)
+            sent = True
+    process.wait(timeout=600)
+    output = "".join(lines)
+    if not check(sent, "%s: no line with %r came\n%s" % (title, sign_of_the_moment, output)):
+        return output
+    check(process.returncode == INTERRUPTED, "%s: exit code %d, not %d\n%s"
+          % (title, process.returncode, INTERRUPTED, output))
+    line = "  the plot was interrupted; %s was left as it was\n" % os.path.join(folder, "out.prn")
+    check(line in output, "%s: no line %r in\n%s" % (title, line, output))
+    check("bytes written" not in output and "picture written" not in output,
+          "%s: the plot claims to have written something\n%s" % (title, output))
+    expect_old_files_kept(title, folder)
+    return output
+
+
+def interrupts():
+    # Drawing: 200 triangles over an A4 page, each filling it (seconds each
+    # on a slow machine), interrupted when the first drawing line shows.
+    document = small_rgb()
+    document["media"]["printable_area"] = {"x0": 0, "x1": 210, "y0": 0, "y1": 297}
+    corners = [[0, 0], [2500, 0], [0, 3600], [2500, 3600]]
+    document["pages"][0]["calls"] = [{"call": "clear"}] + [
+        {"call": "triangle_strip", "color": "#%06X" % (index * 40503 % 0xFFFFFF), "points": corners}
+        for index in range(200)]
+    output = interrupt("interrupt while drawing", document, "drawing calls 0 of 201", "interrupt_drawing")
+    calls = re.findall(r"timings page 1: .*\((\d+) calls\)", output)
+    check(len(calls) == 1 and int(calls[0]) < 201, "interrupt while drawing: all calls were handed: %s" % calls)
+    check(", copy 1: rows" not in output, "interrupt while drawing: rows were sent after the interrupt\n%s" % output)
+
+    # Writing: 999 copies of an A4 page, interrupted when the first rows of
+    # its first copy are sent.
+    document = small_rgb()
+    document["media"]["printable_area"] = {"x0": 0, "x1": 210, "y0": 0, "y1": 297}
+    document["copies"] = 999
+    document["plot_path"] = "C:\\Users\\CADUser\\Plots\\cadhost%s-interrupt\\" % HOST_VERSION
+    output = interrupt("interrupt while writing", document, "copy 1: rows", "interrupt_writing")
+    check("copy 999" not in output, "interrupt while writing: every copy was sent\n%s" % output)
+
+
+os.makedirs(WORK, exist_ok=True)
+full_file_system()
+out_of_memory()
+interrupts()
+for failure in failures:
+    print("FAILED:", failure)
+print("%d checks failed" % len(failures) if failures else "all checks passed")
+sys.exit(1 if failures else 0)
