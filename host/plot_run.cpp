@@ -325,6 +325,20 @@ int finish_plot(const plot::Plot_File& plot, const Plot_Outcome& outcome, const 
         std::cout << "  out of memory while " << *outcome.out_of_memory << old_output_kept(stream) << "\n";
         return plot_failed;
     }
+    if (stream.failed()) {
+        std::cout << "  cannot write " << stream.path() << ": " << stream.error() << old_output_kept(stream) << "\n";
+        return plot_failed;
+    }
+    // A plot the plug-in failed, or whose output fell short, is no plot: the
+    // old output stays, and so do the old pictures.
+    if (outcome.host_error || progress.output_failures() > 0) {
+        if (progress.output_failures() > 0) {
+            std::cout << "  the device reported failed output " << progress.output_failures() << " time(s)\n";
+        }
+        std::cout << "  the plot failed after " << outcome.pages_sent << " of " << plot.pages.size()
+                  << " page(s), " << stream.bytes_written() << " bytes received" << old_output_kept(stream) << "\n";
+        return plot_failed;
+    }
     const bool stream_written = stream.commit();
     if (stream_written) {
         std::cout << "  " << outcome.pages_sent << " of " << plot.pages.size() << " page(s) sent, "
@@ -333,12 +347,8 @@ int finish_plot(const plot::Plot_File& plot, const Plot_Outcome& outcome, const 
         std::cout << "  cannot write " << stream.path() << ": " << stream.error() << old_output_kept(stream) << "\n";
     }
     if (progress.cancelled()) std::cout << "  the plot was cancelled at " << progress.cancel_place() << "\n";
-    if (progress.output_failures() > 0) {
-        std::cout << "  the device reported failed output " << progress.output_failures() << " time(s)\n";
-    }
     const bool pictures_written = commit_pictures(outcome, outputs);
-    const bool failed = !stream_written || outcome.host_error || progress.output_failures() > 0 || !pictures_written;
-    return failed ? plot_failed : plot_done;
+    return stream_written && pictures_written ? plot_done : plot_failed;
 }
 
 }  // namespace

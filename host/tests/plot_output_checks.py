@@ -15,6 +15,8 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
+import time
 
 CADHOST, HOST_VERSION, STREAM_REPORT, PLOTS, SAMPLES, WORK = sys.argv[1:7]
 SANDBOX = os.path.abspath(os.path.join(os.path.dirname(CADHOST), "..", "..", ".."))
@@ -38,11 +40,46 @@ def load(folder, name):
         return json.load(file)
 
 
+def received_through(pipe):
+    """Starts reading the pipe before its writer opens it; answers a function,
+    to call once the writer has ended, that answers every byte received."""
+    descriptor = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK)
+    pieces = []
+    writer_ended = threading.Event()
+
+    def read_all():
+        while True:
+            try:
+                piece = os.read(descriptor, 1 << 16)
+            except BlockingIOError:
+                piece = None
+            if piece:
+                pieces.append(piece)
+            elif writer_ended.is_set():
+                return
+            else:
+                time.sleep(0.01)
+
+    reader = threading.Thread(target=read_all, daemon=True)
+    reader.start()
+
+    def received():
+        writer_ended.set()
+        reader.join(timeout=60)
+        os.close(descriptor)
+        return b"".join(pieces)
+
+    return received
+
+
 class Plot:
     """One plot of a document: the host program's result, the stream's report
     and the page picture."""
 
-    def __init__(self, title, document, picture_extension=".ppm"):
+    def __init__(self, title, document, picture_extension=".ppm", through_pipe=False):
+        """through_pipe: the output is a pipe, written as the bytes come, so
+        that what a failed plot sent can be read (a failed plot leaves a file
+        output as it was)."""
         self.title = title
         plot_file = os.path.join(WORK, title + ".json")
         with open(plot_file, "w", encoding="utf-8") as file:
@@ -52,8 +89,19 @@ class Plot:
         for stale in (self.stream, self.picture):
             if os.path.exists(stale):
                 os.remove(stale)
-        self.result = subprocess.run([CADHOST, "plot", plot_file, "--out", self.stream, "--picture", self.picture],
-                                     cwd=WORK, capture_output=True, text=True, timeout=900)
+        command = [CADHOST, "plot", plot_file, "--out", self.stream, "--picture", self.picture]
+        if through_pipe:
+            pipe = os.path.join(WORK, title + ".pipe")
+            if os.path.exists(pipe):
+                os.remove(pipe)
+            os.mkfifo(pipe)
+            command[command.index("--out") + 1] = pipe
+            received = received_through(pipe)
+        self.result = subprocess.run(command, cwd=WORK, capture_output=True, text=True, timeout=900)
+        if through_pipe:
+            with open(self.stream, "wb") as file:
+                file.write(received())
+            os.remove(pipe)
         self.output = self.result.stdout + self.result.stderr
         report = subprocess.run([STREAM_REPORT, self.stream], capture_output=True, text=True, timeout=300)
         self.report = json.loads(report.stdout) if report.returncode == 0 else {}
@@ -194,14 +242,14 @@ def cancels():
 def failures_of_output():
     document = load(PLOTS, "small_rgb.json")
     document["faults"] = {"short_write_at": 1000}
-    short = Plot("short_write", document)
+    short = Plot("short_write", document, through_pipe=True)
     short.expect(short.result.returncode == 1, "exit code %d" % short.result.returncode)
     short.expect(len(short.bytes) == 1000, "%d bytes written, not 1000" % len(short.bytes))
     short.expect("the device reported failed output 1 time(s)" in short.output, "no failed output reported")
 
     document = load(PLOTS, "small_rgb.json")
     document["faults"] = {"engine_failure": {"call": "BandOut", "number": 2, "code": -5}}
-    band = Plot("engine_band_failure", document)
+    band = Plot("engine_band_failure", document, through_pipe=True)
     band.expect(band.result.returncode == 1, "exit code %d" % band.result.returncode)
     band.expect("host error 104 in RASTER_Driver::end_picture: Incorrect handle used." in band.output,
                 "no engine error reported")
@@ -210,7 +258,7 @@ def failures_of_output():
 
     document = load(PLOTS, "small_rgb.json")
     document["faults"] = {"engine_failure": {"call": "InitJob", "code": -2}}
-    job = Plot("engine_job_failure", document)
+    job = Plot("engine_job_failure", document, through_pipe=True)
     job.expect(job.result.returncode == 1, "exit code %d" % job.result.returncode)
     job.expect("host error 104 in RASTER_Driver::end_picture: API Call Procedure Violation" in job.output,
                "no engine error reported")

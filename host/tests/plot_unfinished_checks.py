@@ -162,17 +162,17 @@ def interrupt(title, document, sign_of_the_moment, name):
 
 
 def interrupts():
-    # Drawing: 200 triangles over an A4 page, each filling it (seconds each
-    # on a slow machine), interrupted when the first drawing line shows.
+    # Drawing: 60 strips over an A4 page, each filling it (as much drawing as
+    # a plot file may ask for), interrupted when the first drawing line shows.
     document = small_rgb()
     document["media"]["printable_area"] = {"x0": 0, "x1": 210, "y0": 0, "y1": 297}
     corners = [[0, 0], [2500, 0], [0, 3600], [2500, 3600]]
     document["pages"][0]["calls"] = [{"call": "clear"}] + [
         {"call": "triangle_strip", "color": "#%06X" % (index * 40503 % 0xFFFFFF), "points": corners}
-        for index in range(200)]
-    output = interrupt("interrupt while drawing", document, "drawing calls 0 of 201", "interrupt_drawing")
+        for index in range(60)]
+    output = interrupt("interrupt while drawing", document, "drawing calls 0 of 61", "interrupt_drawing")
     calls = re.findall(r"timings page 1: .*\((\d+) calls\)", output)
-    check(len(calls) == 1 and int(calls[0]) < 201, "interrupt while drawing: all calls were handed: %s" % calls)
+    check(len(calls) == 1 and int(calls[0]) < 61, "interrupt while drawing: all calls were handed: %s" % calls)
     check(", copy 1: rows" not in output, "interrupt while drawing: rows were sent after the interrupt\n%s" % output)
 
     # Writing: 999 copies of an A4 page, interrupted when the first rows of
@@ -185,7 +185,36 @@ def interrupts():
     check("copy 999" not in output, "interrupt while writing: every copy was sent\n%s" % output)
 
 
+def failed_plots():
+    """A plot the plug-in fails, or whose output channel falls short, leaves
+    the old output and picture as they were."""
+    cases = [
+        ("short write", {"short_write_at": 1000}, "the device reported failed output 1 time(s)"),
+        ("engine refuses a band", {"engine_failure": {"call": "BandOut", "number": 2, "code": -5}},
+         "host error 104 in RASTER_Driver::end_picture: Incorrect handle used."),
+        ("engine refuses the job", {"engine_failure": {"call": "InitJob", "code": -2}},
+         "host error 104 in RASTER_Driver::end_picture: API Call Procedure Violation"),
+    ]
+    for title, faults, sign in cases:
+        document = small_rgb()
+        document["faults"] = faults
+        name = "failed_" + title.replace(" ", "_")
+        plot = write_plot(name + ".json", document)
+        folder = folder_with_old_files(name)
+        output_file = os.path.join(folder, "out.prn")
+        result = subprocess.run([CADHOST, "plot", plot, "--out", output_file, "--picture",
+                                 os.path.join(folder, "page.png")], cwd=WORK, capture_output=True, text=True,
+                                timeout=600)
+        output = result.stdout + result.stderr
+        check(result.returncode == 1, "%s: exit code %d, not 1\n%s" % (title, result.returncode, output))
+        check(sign in output, "%s: no %r in\n%s" % (title, sign, output))
+        check("%s was left as it was\n" % output_file in result.stdout,
+              "%s: the old output is not said to be kept\n%s" % (title, output))
+        expect_old_files_kept(title, folder)
+
+
 os.makedirs(WORK, exist_ok=True)
+failed_plots()
 full_file_system()
 out_of_memory()
 interrupts()
