@@ -115,31 +115,9 @@ bool Raster_Buffer::image_valid() const noexcept {
     return m_image != nullptr && m_image->hasImplementation() && m_image->isValid();
 }
 
-bool Raster_Buffer::contains(std::int64_t x, std::int64_t y) const noexcept {
-    return m_image != nullptr && x >= 0 && y >= 0 && x < m_width && y < m_height;
-}
-
 void Raster_Buffer::clear() {
     if (image_valid()) {
         m_image->clear();
-    }
-}
-
-void Raster_Buffer::put_pixel1(std::int32_t x, std::int32_t y, std::uint8_t bit) {
-    if (m_write_context != nullptr && contains(x, y)) {
-        m_write_context->put1(x, y, bit);
-    }
-}
-
-void Raster_Buffer::put_pixel8(std::int32_t x, std::int32_t y, std::uint8_t value) {
-    if (m_write_context != nullptr && contains(x, y)) {
-        m_write_context->put8(x, y, value);
-    }
-}
-
-void Raster_Buffer::put_pixel32(std::int32_t x, std::int32_t y, std::uint32_t value) {
-    if (m_write_context != nullptr && contains(x, y)) {
-        m_write_context->put32(x, y, value);
     }
 }
 

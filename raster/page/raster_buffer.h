@@ -72,15 +72,30 @@ public:
     bool image_valid() const noexcept;
     bool has_write_context() const noexcept { return m_write_context != nullptr; }
     // Column x of row y lies inside the image (false when there is none).
-    bool contains(std::int64_t x, std::int64_t y) const noexcept;
+    bool contains(std::int64_t x, std::int64_t y) const noexcept {
+        return m_image != nullptr && x >= 0 && y >= 0 && x < m_width && y < m_height;
+    }
 
     // Clears the whole image to its fill value, the zero pixel of creation.
     void clear();
 
-    // One pixel at column x of row y; nothing outside the image.
-    void put_pixel1(std::int32_t x, std::int32_t y, std::uint8_t bit);
-    void put_pixel8(std::int32_t x, std::int32_t y, std::uint8_t value);
-    void put_pixel32(std::int32_t x, std::int32_t y, std::uint32_t value);
+    // One pixel at column x of row y; nothing outside the image. These are
+    // the drawing's innermost calls, made for every pixel of a fill.
+    void put_pixel1(std::int32_t x, std::int32_t y, std::uint8_t bit) {
+        if (m_write_context != nullptr && contains(x, y)) {
+            m_write_context->put1(x, y, bit);
+        }
+    }
+    void put_pixel8(std::int32_t x, std::int32_t y, std::uint8_t value) {
+        if (m_write_context != nullptr && contains(x, y)) {
+            m_write_context->put8(x, y, value);
+        }
+    }
+    void put_pixel32(std::int32_t x, std::int32_t y, std::uint32_t value) {
+        if (m_write_context != nullptr && contains(x, y)) {
+            m_write_context->put32(x, y, value);
+        }
+    }
 
     // n pixels at columns x to x + n - 1 of row y, stored unchanged (the
     // caller has applied the storage convention). The pixels outside the image

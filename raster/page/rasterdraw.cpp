@@ -105,6 +105,19 @@ void put_value(RASTER_Driver& device, std::int64_t column, std::int64_t row, std
     }
 }
 
+// Writes the block_side x block_side pixels from column x0 of row y0 with one
+// of the page's single-pixel writers (which drop pixels outside the image).
+// The block lies within a few pixels of the page, so its positions fit 32 bits.
+template <typename Value>
+void put_block(Raster_Buffer& page, std::int64_t x0, std::int64_t y0, Value value,
+               void (Raster_Buffer::*put)(std::int32_t, std::int32_t, Value)) {
+    for (std::int64_t j = 0; j < block_side; ++j) {
+        for (std::int64_t i = 0; i < block_side; ++i) {
+            (page.*put)(static_cast<std::int32_t>(x0 + i), static_cast<std::int32_t>(y0 + j), value);
+        }
+    }
+}
+
 HT_Point float_point(std::int64_t x, std::int64_t y, std::int32_t z) {
     return HT_Point{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
@@ -351,13 +364,28 @@ void raster_plotter_draw_over400dpi_dci_dot(HT_Renderer_Data* renderer, const HT
     const std::int64_t y0 = t < 0 ? 0 : std::min(t, height - 3);
 
     const HT_Smart_Pointer<HT_Contour_Set_Data> clip = rendition->clip_region;
-    for (std::int64_t j = 0; j < block_side; ++j) {
-        for (std::int64_t i = 0; i < block_side; ++i) {
-            if (clip && !clip->point_inside(float_point(x0 + i, height - (y0 + j), point->z))) {
-                continue;
+    if (clip) {
+        for (std::int64_t j = 0; j < block_side; ++j) {
+            for (std::int64_t i = 0; i < block_side; ++i) {
+                if (clip->point_inside(float_point(x0 + i, height - (y0 + j), point->z))) {
+                    put_value(device, x0 + i, y0 + j, value);
+                }
             }
-            put_value(device, x0 + i, y0 + j, value);
         }
+        return;
+    }
+    // Without a clip region every pixel of the block is written: the pixel
+    // format is chosen once for the block, not for each of its pixels.
+    switch (device.m_color_system) {
+    case HT_Index_Color_System:
+        put_block(device.m_page_image, x0, y0, static_cast<std::uint8_t>(value), &Raster_Buffer::put_pixel8);
+        break;
+    case HT_RGB_Color_System:
+        put_block(device.m_page_image, x0, y0, value, &Raster_Buffer::put_pixel32);
+        break;
+    default:
+        put_block(device.m_page_image, x0, y0, static_cast<std::uint8_t>(value), &Raster_Buffer::put_pixel1);
+        break;
     }
 }
 
