@@ -79,7 +79,7 @@ void BM_BandOut_A0_Drawing(benchmark::State& state) {
     const Engine_Page_End end{ENGINE_PAGE_END_KIND, 0, 0};
     Engine_Handle handle = nullptr;
     std::int32_t band_index = bands_per_page;
-    g_stream_bytes = 0;
+    std::int64_t band_stream_bytes = 0;
     for (auto _ : state) {
         if (band_index == bands_per_page) {
             state.PauseTiming();
@@ -99,10 +99,12 @@ void BM_BandOut_A0_Drawing(benchmark::State& state) {
         const Engine_Rect band{0, 0, a0_width, band_rows};
         const Engine_Bits bits{a0_width * 4, bands[static_cast<std::size_t>(band_index) % band_kinds].data()};
         const Engine_Rect on_page{0, band_index * band_rows, a0_width, (band_index + 1) * band_rows};
+        const std::int64_t stream_before = g_stream_bytes;
         if (engine.band_out(handle, &band, &bits, nullptr, &on_page, &trailer) != ENGINE_OK) {
             state.SkipWithError("the engine refused a band");
             break;
         }
+        band_stream_bytes += g_stream_bytes - stream_before;
         ++band_index;
     }
     if (handle != nullptr) {
@@ -112,7 +114,7 @@ void BM_BandOut_A0_Drawing(benchmark::State& state) {
     engine_probe::reset();
     state.SetBytesProcessed(state.iterations() * std::int64_t{a0_width} * band_rows * 4);
     state.counters["stream_bytes_per_band"] =
-        benchmark::Counter(static_cast<double>(g_stream_bytes), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(band_stream_bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BandOut_A0_Drawing)->Unit(benchmark::kMillisecond);
 

@@ -92,6 +92,7 @@ TEST_F(Page_Output, ThePageImageReachesTheEngineRowByRow) {
     device->m_page_image.put_pixel32(2, 66, 0x00000000u);
     device->m_page_image.put_pixel32(3, 66, 0x00FFFFFFu);
     device->m_page_image.put_pixel32(4, 66, 0x00326496u);  // red 0x96, green 0x64, blue 0x32
+    engine_probe::set_keep_band_pixels(true);
     ASSERT_FALSE(end_page().thrown);
     const std::vector<engine_probe::Call> bands = engine_probe::calls_of(Export::band_out);
     ASSERT_EQ(bands.size(), 2u);
