@@ -5,6 +5,7 @@
 #include <atil/data_buffer.h>
 #include <atil/row_provider.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,13 @@ public:
 private:
     Raster_Row_Reader(std::unique_ptr<Atil::RowProviderInterface> source, std::unique_ptr<Atil::DataBuffer> row);
 
+    // The engine pixel of each palette index of an index-8 page, taken from
+    // the output colour table when the reader reads its first index-8 row
+    // (the table does not change while a page is sent).
+    void take_index_pixels();
+
     std::unique_ptr<Atil::RowProviderInterface> m_source;
     std::unique_ptr<Atil::DataBuffer> m_row;
+    std::array<std::array<std::uint8_t, 4>, 256> m_index_pixels{};
+    bool m_index_pixels_taken = false;
 };

@@ -101,12 +101,13 @@ ENGINE_EXPORT std::int32_t BandOut(Engine_Handle handle, const Engine_Rect* band
     Call_Scope scope(Export::band_out, handle);
     engine_records::Band_Copy& copy =
         scope.call().band_out.emplace(engine_module::copy_band_records(band, bits, reserved, page, trailer));
-    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> gathered;
+    std::span<const std::uint8_t> pixels;
     if (engine_module::check_band_shape(band, bits, reserved, page, trailer) == nullptr) {
-        pixels = engine_module::copy_band_pixels(*band, *bits);
+        pixels = engine_module::band_pixels(*band, *bits, gathered);
         copy.pixel_crc = engine_stream::crc32(pixels);
         if (recording::keep_band_pixels()) {
-            copy.pixels = pixels;
+            copy.pixels.assign(pixels.begin(), pixels.end());
         }
     }
     if (scope.scripted()) {

@@ -15,7 +15,7 @@ struct Probe_State {
     std::map<std::pair<Export, std::int32_t>, std::int32_t> results;
     std::map<std::pair<Export, std::int32_t>, std::vector<std::uint8_t>> outputs;
     std::int32_t piece_size = 0;
-    bool keep_pixels = true;
+    bool keep_pixels = false;
     std::function<void(const Band_View&)> band_observer;
 
     // Records.

@@ -4,6 +4,7 @@
 #include "print_job.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "probe_recording.h"
 #include "record_checks.h"
@@ -28,9 +29,10 @@ bool Print_Job::is_handle(Engine_Handle handle) const {
     return stage_ != Stage::idle && handle == static_cast<const void*>(this);
 }
 
-void Print_Job::emit(std::vector<std::uint8_t> frame) {
-    if (auto scripted = recording::output_override()) {
-        frame = std::move(*scripted);
+void Print_Job::emit(std::span<const std::uint8_t> frame) {
+    const std::optional<std::vector<std::uint8_t>> scripted = recording::output_override();
+    if (scripted) {
+        frame = *scripted;
     }
     const std::size_t piece = recording::callback_piece_size() > 0
                                   ? static_cast<std::size_t>(recording::callback_piece_size())
@@ -103,7 +105,7 @@ Answer Print_Job::band_out(Engine_Handle handle, const Engine_Rect* band, const 
     if (bands_ > 0 && band->x1 != width_) {
         return refuse(ENGINE_ERROR_INVALID_PARAMETER, "band width differs from the page's");
     }
-    emit(engine_stream::band_frame(bands_, rows_, band->x1, band->y1, pixels));
+    emit(engine_stream::write_band_frame(band_frame_, bands_, rows_, band->x1, band->y1, pixels));
     ++bands_;
     rows_ += band->y1;
     width_ = band->x1;
@@ -136,6 +138,7 @@ Answer Print_Job::destroy_job(Engine_Handle handle) {
     emit(engine_stream::job_end_frame({pages_per_job, bands_}));
     stage_ = Stage::idle;
     callback_ = nullptr;
+    band_frame_.release();
     recording::note_job_closed();
     return {};
 }

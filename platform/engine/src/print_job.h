@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_record_copies.h"
+#include "stream_writer.h"
 
 namespace engine_module {
 
@@ -38,7 +39,7 @@ private:
 
     bool is_handle(Engine_Handle handle) const;
     // Sends one frame (or the bytes scripted in its place) to the callback.
-    void emit(std::vector<std::uint8_t> frame);
+    void emit(std::span<const std::uint8_t> frame);
 
     Stage stage_ = Stage::idle;
     Engine_Output_Callback callback_ = nullptr;
@@ -46,6 +47,8 @@ private:
     std::int32_t rows_ = 0;
     std::int32_t width_ = 0;
     bool short_band_sent_ = false;
+    // Where band frames are built, kept from band to band of the job.
+    engine_stream::Frame_Buffer band_frame_;
 };
 
 }  // namespace engine_module

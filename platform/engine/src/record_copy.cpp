@@ -86,15 +86,19 @@ engine_records::Band_Copy copy_band_records(const Engine_Rect* band, const Engin
     return copy;
 }
 
-std::vector<std::uint8_t> copy_band_pixels(const Engine_Rect& band, const Engine_Bits& bits) {
+std::span<const std::uint8_t> band_pixels(const Engine_Rect& band, const Engine_Bits& bits,
+                                          std::vector<std::uint8_t>& gathered) {
     const auto row_bytes = static_cast<std::size_t>(band.x1) * 4;
     const auto rows = static_cast<std::size_t>(band.y1);
-    std::vector<std::uint8_t> pixels(row_bytes * rows);
-    for (std::size_t row = 0; row < rows; ++row) {
-        std::memcpy(pixels.data() + row * row_bytes, bits.bits + row * static_cast<std::size_t>(bits.stride),
-                    row_bytes);
+    const auto stride = static_cast<std::size_t>(bits.stride);
+    if (stride == row_bytes || rows == 1) {
+        return {bits.bits, row_bytes * rows};
     }
-    return pixels;
+    gathered.resize(row_bytes * rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        std::memcpy(gathered.data() + row * row_bytes, bits.bits + row * stride, row_bytes);
+    }
+    return gathered;
 }
 
 engine_records::Page_End_Copy copy_page_end(const Engine_Page_End* end) {

@@ -64,7 +64,8 @@ ENGINE_PROBE_API void set_output(Export function, std::int32_t number, std::vect
 // Hands each emission to the callback in pieces of at most `bytes` bytes; 0 (the
 // default) gives each emission whole.
 ENGINE_PROBE_API void set_callback_piece_size(std::int32_t bytes);
-// Whether band copies keep their pixels (default true); the checksum is always kept.
+// Whether band copies keep their pixels (default false, so that a long plot
+// holds no copy of its page); the checksum is always kept.
 ENGINE_PROBE_API void set_keep_band_pixels(bool keep);
 
 // One band the engine accepted, as BandOut received it: where it lies on the

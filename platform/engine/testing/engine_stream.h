@@ -34,6 +34,10 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
 // Run coding of 4-byte pixels, and its inverse; decoding answers false when the
 // data does not give exactly `pixel_count` pixels.
 std::vector<std::uint8_t> encode_runs(std::span<const std::uint8_t> pixels);
+// The same coding written into `out`: the number of bytes written, or none
+// when the coding needs more than `out` holds (what was written is then of no
+// use). Five bytes per pixel always suffice.
+std::optional<std::size_t> encode_runs(std::span<const std::uint8_t> pixels, std::span<std::uint8_t> out);
 bool decode_runs(std::span<const std::uint8_t> data, std::size_t pixel_count, std::vector<std::uint8_t>& pixels);
 
 // One frame of a stream: where it lies and what it holds.

@@ -106,6 +106,7 @@ TEST_F(Engine_Output, EachAcceptedCallSendsOneFrameAndNothingFollowsDestroyJob) 
 }
 
 TEST_F(Engine_Output, RecordsAreCopiedAtCallTime) {
+    engine_probe::set_keep_band_pixels(true);
     Engine_Handle handle = nullptr;
     ASSERT_EQ(engine->init_job(&handle, &job.job, &job.module), ENGINE_OK);
     ASSERT_EQ(engine->init_page(handle, &job.page), ENGINE_OK);
@@ -150,6 +151,11 @@ TEST_F(Engine_Output, SamePageGivesTheSameBytes) {
     const Sample_Page same_page{40, 130, 40 * 4 + 40};
     run_page(*engine, same_job, same_page);
     EXPECT_EQ(captured_output(), first);
+
+    // Rows that follow each other without padding are read where they lie.
+    reload();
+    run_page(*engine, same_job, Sample_Page{40, 130});
+    EXPECT_EQ(captured_output(), first) << "rows without padding";
 
     reload();
     same_job.document_name = "Site plan - Layout2";

@@ -35,6 +35,7 @@ TEST_F(Engine_Probe, ScriptedResultAnswersWithoutEffect) {
     for (const Scripted_Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << engine_probe::export_name(c.function) << " #" << c.number);
         reload();
+        engine_probe::set_keep_band_pixels(true);
         engine_probe::set_result(c.function, c.number, c.code);
         run_page(*engine, job, page);
 
@@ -96,14 +97,22 @@ TEST_F(Engine_Probe, PieceSizeSplitsOutputWithoutChangingIt) {
     }
 }
 
-TEST_F(Engine_Probe, BandCopiesCanDropTheirPixels) {
-    engine_probe::set_keep_band_pixels(false);
+TEST_F(Engine_Probe, BandCopiesKeepTheirPixelsOnlyWhenAsked) {
     run_page(*engine, job, page);
-
-    const std::vector<engine_probe::Call> bands = engine_probe::calls_of(Export::band_out);
+    std::vector<engine_probe::Call> bands = engine_probe::calls_of(Export::band_out);
     ASSERT_EQ(bands.size(), 4u);
     EXPECT_TRUE(bands[0].band_out->pixels.empty());
+    EXPECT_TRUE(bands[3].band_out->pixels.empty());
     EXPECT_EQ(bands[0].band_out->pixel_crc, engine_stream::crc32(page.rows(0, 64)));
+    EXPECT_EQ(bands[3].band_out->pixel_crc, engine_stream::crc32(page.rows(192, 8)));
+
+    reload();
+    engine_probe::set_keep_band_pixels(true);
+    run_page(*engine, job, page);
+    bands = engine_probe::calls_of(Export::band_out);
+    ASSERT_EQ(bands.size(), 4u);
+    EXPECT_EQ(bands[0].band_out->pixels, page.rows(0, 64));
+    EXPECT_EQ(bands[3].band_out->pixels, page.rows(192, 8));
     EXPECT_EQ(bands[3].band_out->pixel_crc, engine_stream::crc32(page.rows(192, 8)));
 }
 
@@ -164,7 +173,7 @@ TEST_F(Engine_Probe, ResetForgetsScriptAndRecords) {
     engine_probe::set_result(Export::init_job, 1, ENGINE_ERROR_MEMORY);
     engine_probe::set_output(Export::init_page, 1, {9});
     engine_probe::set_callback_piece_size(3);
-    engine_probe::set_keep_band_pixels(false);
+    engine_probe::set_keep_band_pixels(true);
     run_page(*engine, job, page);
     ASSERT_FALSE(engine_probe::calls().empty());
 
@@ -178,7 +187,7 @@ TEST_F(Engine_Probe, ResetForgetsScriptAndRecords) {
     const Page_Run run = run_page(*engine, job, page);
     EXPECT_EQ(run.destroy_job, ENGINE_OK);
     EXPECT_EQ(engine_probe::emissions().size(), engine_probe::calls().size());
-    EXPECT_FALSE(engine_probe::calls_of(Export::band_out)[0].band_out->pixels.empty());
+    EXPECT_TRUE(engine_probe::calls_of(Export::band_out)[0].band_out->pixels.empty()) << "pixels kept after reset";
     EXPECT_TRUE(engine_stream::decode(captured_output()).ok());
 }
 

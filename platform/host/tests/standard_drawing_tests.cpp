@@ -39,6 +39,8 @@ public:
     }
 
     Pixel_Counts dots;
+    std::vector<HT_DCI_Point> dot_order;  // every dot, as handed over
+    std::int32_t explicit_colors = 0;
     std::vector<const HT_Rendition*> dot_renditions;
     std::vector<Image_Call> images;
     bool hand_bitonal_back = false;
@@ -46,8 +48,11 @@ public:
 private:
     static Recording_Device& of(HT_Renderer_Data* renderer) { return *static_cast<Recording_Device*>(renderer); }
 
-    static void dot(HT_Renderer_Data* r, const HT_Rendition* rendition, const HT_DCI_Point* p, const std::uint32_t*) {
+    static void dot(HT_Renderer_Data* r, const HT_Rendition* rendition, const HT_DCI_Point* p,
+                    const std::uint32_t* explicit_color) {
         ++of(r).dots[{p->x, p->y}];
+        of(r).dot_order.push_back(*p);
+        of(r).explicit_colors += explicit_color != nullptr ? 1 : 0;
         of(r).dot_renditions.push_back(rendition);
     }
     static void rgb32(HT_Renderer_Data* r, const HT_Rendition*, const HT_DCI_Point* p1, const HT_DCI_Point* p2,
@@ -215,6 +220,118 @@ TEST_F(Drawing_Test, OnlyTheFillModeDrawsAndOnlyInsideTheClipRegion) {
     EXPECT_EQ(device.dots, once({{0, 1}, {0, 2}, {0, 3}}));
     ASSERT_EQ(tested.size(), 6u);
     EXPECT_EQ(tested[0].z, 5.0f);
+}
+
+struct Order_Case {
+    const char* name;
+    std::vector<HT_DCI_Point> polygon;
+    std::int32_t width;
+    bool widen_vertically;
+    std::vector<Pixel> order;
+};
+
+// The dots of a fill reach the device in a fixed order (a cancel seen by the
+// device part way through a fill leaves the same pixels drawn every time):
+// rows from the bottom, each row's runs left to right; lines widened
+// vertically column by column, each from the bottom.
+TEST_F(Drawing_Test, DotsComeRowByRowOrColumnByColumnInOrder) {
+    const Order_Case cases[] = {
+        {"triangle", {{0, 0, 7}, {4, 0, 7}, {0, 4, 7}}, 1, false, {{0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {0, 3}}},
+        {"a row of two runs",
+         {{0, 0, 7}, {6, 0, 7}, {6, 3, 7}, {4, 3, 7}, {4, 1, 7}, {2, 1, 7}, {2, 3, 7}, {0, 3, 7}},
+         1,
+         false,
+         {{0, 1},
+          {1, 1},
+          {2, 1},
+          {3, 1},
+          {4, 1},
+          {5, 1},
+          {0, 2},
+          {1, 2},
+          {4, 2},
+          {5, 2},
+          {0, 3},
+          {1, 3},
+          {4, 3},
+          {5, 3}}},
+        {"line widened vertically",
+         {{0, 0, 7}, {4, 2, 7}, {4, 2, 7}},
+         3,
+         true,
+         {{0, -1},
+          {0, 0},
+          {0, 1},
+          {1, 0},
+          {1, 1},
+          {1, 2},
+          {2, 0},
+          {2, 1},
+          {2, 2},
+          {3, 1},
+          {3, 2},
+          {3, 3},
+          {4, 1},
+          {4, 2},
+          {4, 3}}},
+        {"line widened horizontally",
+         {{0, 0, 7}, {1, 4, 7}, {0, 0, 7}},
+         2,
+         false,
+         {{-1, 0}, {0, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}, {0, 4}, {1, 4}}},
+    };
+    for (const Order_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording_Device device;
+        const HT_Rendition rendition;
+        HD_Fill_2DI_Polygon(&device, &rendition, static_cast<std::int32_t>(c.polygon.size()), c.polygon.data(), 1,
+                            c.width, c.widen_vertically, false);
+        std::vector<Pixel> order;
+        for (const HT_DCI_Point& p : device.dot_order) {
+            order.emplace_back(p.x, p.y);
+            EXPECT_EQ(p.z, 7);
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(device.explicit_colors, 0);
+    }
+}
+
+// With a clip region every pixel of a run is tested, in order, and only the
+// pixels inside reach the device.
+TEST_F(Drawing_Test, EveryPixelOfARunIsTestedAgainstTheClipRegion) {
+    const HT_DCI_Point notched[] = {{0, 0, 0}, {6, 0, 0}, {6, 3, 0}, {4, 3, 0},
+                                    {4, 1, 0}, {2, 1, 0}, {2, 3, 0}, {0, 3, 0}};
+    Recording_Device device;
+    HT_Rendition rendition;
+    auto* region = new HT_Contour_Set_Data(std::vector<HT_Point>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 1, nullptr);
+    std::vector<Pixel> tested;
+    hostctl::set_inside_test(*region, [&](const HT_Point& p) {
+        tested.emplace_back(static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y));
+        return !(p.x == 1.0f && p.y == 2.0f) && !(p.x == 4.0f && p.y == 3.0f) && p.x != 3.0f;
+    });
+    rendition.clip_region = region;
+    HD_Fill_2DI_Polygon(&device, &rendition, 8, notched, 1, 1, false, false);
+
+    EXPECT_EQ(tested, (std::vector<Pixel>{{0, 1},
+                                          {1, 1},
+                                          {2, 1},
+                                          {3, 1},
+                                          {4, 1},
+                                          {5, 1},
+                                          {0, 2},
+                                          {1, 2},
+                                          {4, 2},
+                                          {5, 2},
+                                          {0, 3},
+                                          {1, 3},
+                                          {4, 3},
+                                          {5, 3}}));
+    std::vector<Pixel> drawn;
+    for (const HT_DCI_Point& p : device.dot_order) {
+        drawn.emplace_back(p.x, p.y);
+    }
+    EXPECT_EQ(drawn, (std::vector<Pixel>{
+                         {0, 1}, {1, 1}, {2, 1}, {4, 1}, {5, 1}, {0, 2}, {4, 2}, {5, 2}, {0, 3}, {1, 3}, {5, 3}}));
 }
 
 TEST_F(Drawing_Test, StandardStripFillsEachTriangleWithoutAFillCall) {

@@ -3,6 +3,7 @@
 #include <host_control.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -11,8 +12,10 @@
 namespace {
 
 // Clip tests that tests script, and the number of tests made, per region.
+// The script is shared with the test in progress, so that a test copies no
+// function (and allocates nothing) per point.
 struct Inside_Script {
-    std::function<bool(const HT_Point&)> inside;
+    std::shared_ptr<const std::function<bool(const HT_Point&)>> inside;
     std::int32_t tests = 0;
 };
 
@@ -64,7 +67,7 @@ HT_Contour_Set_Data::~HT_Contour_Set_Data() {
 }
 
 bool HT_Contour_Set_Data::point_inside(const HT_Point& point) const {
-    std::function<bool(const HT_Point&)> scripted;
+    std::shared_ptr<const std::function<bool(const HT_Point&)>> scripted;
     {
         Inside_Scripts& scripts = inside_scripts();
         std::lock_guard guard(scripts.lock);
@@ -72,7 +75,7 @@ bool HT_Contour_Set_Data::point_inside(const HT_Point& point) const {
         ++script.tests;
         scripted = script.inside;
     }
-    return scripted ? scripted(point) : inside_outline(m_points, point);
+    return scripted && *scripted ? (*scripted)(point) : inside_outline(m_points, point);
 }
 
 namespace hostctl {
@@ -80,7 +83,7 @@ namespace hostctl {
 void set_inside_test(const HT_Contour_Set_Data& region, std::function<bool(const HT_Point&)> inside) {
     Inside_Scripts& scripts = inside_scripts();
     std::lock_guard guard(scripts.lock);
-    scripts.regions[&region].inside = std::move(inside);
+    scripts.regions[&region].inside = std::make_shared<const std::function<bool(const HT_Point&)>>(std::move(inside));
 }
 
 std::int32_t inside_tests(const HT_Contour_Set_Data& region) {

@@ -63,18 +63,51 @@ bool bitonal_colors(HT_Bitonal_Format format, std::uint32_t& set, std::uint32_t&
 }
 
 Dot_Pixels::Dot_Pixels(HT_Renderer_Data& renderer, const HT_Rendition& rendition, std::int32_t z)
-    : m_renderer(renderer),
+    : m_owner(owner_of(renderer.m_actions.draw_dci_dot, renderer)),
       m_rendition(rendition),
       m_dot(renderer.m_actions.draw_dci_dot),
       m_clip(rendition.clip_region),
       m_z(z) {}
 
-void Dot_Pixels::write(std::int32_t x, std::int32_t y) const {
-    if (!ready() || !inside(m_clip, x, y, m_z)) {
+void Dot_Pixels::dot(std::int32_t x, std::int32_t y) const {
+    const HT_DCI_Point point{x, y, m_z};
+    m_dot.routine(m_owner, &m_rendition, &point, nullptr);
+}
+
+void Dot_Pixels::clipped_dot(std::int32_t x, std::int32_t y) const {
+    if (inside(m_clip, x, y, m_z)) {
+        dot(x, y);
+    }
+}
+
+void Dot_Pixels::row_run(std::int32_t y, std::int32_t first, std::int32_t last) {
+    if (!ready()) {
         return;
     }
-    const HT_DCI_Point point{x, y, m_z};
-    m_dot.routine(owner_of(m_dot, m_renderer), &m_rendition, &point, nullptr);
+    if (m_clip) {
+        for (std::int32_t x = first; x <= last; ++x) {
+            clipped_dot(x, y);
+        }
+        return;
+    }
+    for (std::int32_t x = first; x <= last; ++x) {
+        dot(x, y);
+    }
+}
+
+void Dot_Pixels::column_run(std::int32_t x, std::int32_t first, std::int32_t last) {
+    if (!ready()) {
+        return;
+    }
+    if (m_clip) {
+        for (std::int32_t y = first; y <= last; ++y) {
+            clipped_dot(x, y);
+        }
+        return;
+    }
+    for (std::int32_t y = first; y <= last; ++y) {
+        dot(x, y);
+    }
 }
 
 Image_Rows::Image_Rows(HT_Renderer_Data& renderer, const HT_Rendition& rendition)

@@ -21,18 +21,23 @@ namespace host_raster {
 // window when it has a size, else the device renderer options' window.
 Window window_of(const HT_Renderer_Data& renderer);
 
-// Writes pixels of a rendition's colour through the device's dot action;
-// with a clip region, only those whose centre lies inside it.
-class Dot_Pixels {
+// Writes runs of pixels of a rendition's colour through the device's dot
+// action, one call per pixel and nothing else per pixel; with a clip region,
+// only the pixels whose centre lies inside it.
+class Dot_Pixels final : public Pixel_Runs {
 public:
     Dot_Pixels(HT_Renderer_Data& renderer, const HT_Rendition& rendition, std::int32_t z);
 
     // The device has a dot action.
     bool ready() const noexcept { return m_dot.count != 0 && m_dot.routine != nullptr; }
-    void write(std::int32_t x, std::int32_t y) const;
+    void row_run(std::int32_t y, std::int32_t first, std::int32_t last) override;
+    void column_run(std::int32_t x, std::int32_t first, std::int32_t last) override;
 
 private:
-    HT_Renderer_Data& m_renderer;
+    void dot(std::int32_t x, std::int32_t y) const;
+    void clipped_dot(std::int32_t x, std::int32_t y) const;
+
+    HT_Renderer_Data* m_owner;
     const HT_Rendition& m_rendition;
     HT_Action<HT_Draw_DCI_Dot_Action> m_dot;
     HT_Smart_Pointer<HT_Contour_Set_Data> m_clip;

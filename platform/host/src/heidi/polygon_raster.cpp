@@ -1,4 +1,4 @@
-// Filled polygons and wide lines, pixel by pixel.
+// Filled polygons and wide lines, as runs of pixels.
 #include "polygon_raster.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ bool collinear(const std::vector<Point>& points) {
 // Rows: a centre on a bottom edge is outside, on a top edge inside. Columns:
 // a centre on a left edge is inside, on a right edge outside. So two
 // polygons that share an edge cover each pixel on it once.
-void fill_area(const std::vector<Point>& points, const Window& window, const Pixel_Writer& write) {
+void fill_area(const std::vector<Point>& points, const Window& window, Pixel_Runs& runs) {
     std::int64_t low = points[0].y;
     std::int64_t high = points[0].y;
     for (const Point& p : points) {
@@ -68,8 +68,9 @@ void fill_area(const std::vector<Point>& points, const Window& window, const Pix
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
             const std::int64_t first = std::max(crossings[k], window.left);
             const std::int64_t last = std::min(crossings[k + 1] - 1, window.right);
-            for (std::int64_t x = first; x <= last; ++x) {
-                write(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+            if (first <= last) {
+                runs.row_run(static_cast<std::int32_t>(y), static_cast<std::int32_t>(first),
+                             static_cast<std::int32_t>(last));
             }
         }
     }
@@ -83,7 +84,7 @@ void fill_area(const std::vector<Point>& points, const Window& window, const Pix
 // bound inclusive to below the upper bound. Each step thus takes `width`
 // pixels.
 void fill_line(const std::vector<Point>& points, std::int64_t width, bool widen_vertically, const Window& window,
-               const Pixel_Writer& write) {
+               Pixel_Runs& runs) {
     // Coordinates along the line (u) and across it (v).
     const auto along = [&](const Point& p) { return widen_vertically ? p.x : p.y; };
     const auto across = [&](const Point& p) { return widen_vertically ? p.y : p.x; };
@@ -125,10 +126,17 @@ void fill_line(const std::vector<Point>& points, std::int64_t width, bool widen_
             first = ceil_div(2 * low - width * denominator, 2 * denominator);
             last = ceil_div(2 * high + width * denominator, 2 * denominator) - 1;
         }
-        for (std::int64_t v = std::max(first, v_min); v <= std::min(last, v_max); ++v) {
-            const std::int64_t x = widen_vertically ? u : v;
-            const std::int64_t y = widen_vertically ? v : u;
-            write(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+        first = std::max(first, v_min);
+        last = std::min(last, v_max);
+        if (first > last) {
+            continue;
+        }
+        if (widen_vertically) {
+            runs.column_run(static_cast<std::int32_t>(u), static_cast<std::int32_t>(first),
+                            static_cast<std::int32_t>(last));
+        } else {
+            runs.row_run(static_cast<std::int32_t>(u), static_cast<std::int32_t>(first),
+                         static_cast<std::int32_t>(last));
         }
     }
 }
@@ -136,7 +144,7 @@ void fill_line(const std::vector<Point>& points, std::int64_t width, bool widen_
 }  // namespace
 
 void fill_polygon(std::span<const HT_DCI_Point> points, std::int32_t width, bool widen_vertically, const Window& window,
-                  const Pixel_Writer& write) {
+                  Pixel_Runs& runs) {
     const Window inside{std::max(window.left, -max_coordinate), std::max(window.bottom, -max_coordinate),
                         std::min(window.right, max_coordinate), std::min(window.top, max_coordinate)};
     if (points.size() < 3 || inside.left > inside.right || inside.bottom > inside.top) {
@@ -152,9 +160,9 @@ void fill_polygon(std::span<const HT_DCI_Point> points, std::int32_t width, bool
         outline.push_back({p.x, p.y});
     }
     if (collinear(outline)) {
-        fill_line(outline, std::clamp<std::int64_t>(width, 1, max_line_width), widen_vertically, inside, write);
+        fill_line(outline, std::clamp<std::int64_t>(width, 1, max_line_width), widen_vertically, inside, runs);
     } else {
-        fill_area(outline, inside, write);
+        fill_area(outline, inside, runs);
     }
 }
 

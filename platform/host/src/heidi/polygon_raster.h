@@ -6,7 +6,6 @@
 #include <heidi/points.h>
 
 #include <cstdint>
-#include <functional>
 #include <span>
 
 namespace host_raster {
@@ -25,15 +24,31 @@ struct Window {
     std::int64_t top = -1;
 };
 
-using Pixel_Writer = std::function<void(std::int32_t x, std::int32_t y)>;
+// Receives the pixels a polygon covers, a run of neighbours at a time, in
+// the order the rasteriser finds them; each pixel comes once per polygon.
+class Pixel_Runs {
+public:
+    // The pixels (first, y) to (last, y), left to right; first <= last.
+    virtual void row_run(std::int32_t y, std::int32_t first, std::int32_t last) = 0;
+    // The pixels (x, first) to (x, last), bottom to top; first <= last.
+    virtual void column_run(std::int32_t x, std::int32_t first, std::int32_t last) = 0;
 
-// Calls `write` once for every pixel of the window that the polygon covers:
-// a polygon with area by pixel-centre sampling (even-odd, top-left rule); a
-// polygon whose points lie on one line as that line, `width` pixels wide
-// across its length, widened vertically when `widen_vertically` is set and
-// horizontally otherwise. Fewer than three points, or a point beyond
-// max_coordinate, draws nothing.
+protected:
+    Pixel_Runs() = default;
+    Pixel_Runs(const Pixel_Runs&) = default;
+    Pixel_Runs& operator=(const Pixel_Runs&) = default;
+    ~Pixel_Runs() = default;
+};
+
+// Hands `runs` every pixel of the window that the polygon covers: a polygon
+// with area by pixel-centre sampling (even-odd, top-left rule), row by row
+// from the bottom, each row's runs left to right; a polygon whose points lie
+// on one line as that line, `width` pixels wide across its length, widened
+// vertically (a column run per column, left to right) when
+// `widen_vertically` is set and horizontally (a row run per row, bottom to
+// top) otherwise. Fewer than three points, or a point beyond max_coordinate,
+// draws nothing.
 void fill_polygon(std::span<const HT_DCI_Point> points, std::int32_t width, bool widen_vertically, const Window& window,
-                  const Pixel_Writer& write);
+                  Pixel_Runs& runs);
 
 }  // namespace host_raster

@@ -59,13 +59,12 @@ void fill(HT_Renderer_Data* renderer, const HT_Rendition* rendition, std::int32_
     if (renderer == nullptr || rendition == nullptr || points == nullptr || count < 3 || count > max_polygon_points) {
         return;
     }
-    const host_raster::Dot_Pixels dots(*renderer, *rendition, points[0].z);
+    host_raster::Dot_Pixels dots(*renderer, *rendition, points[0].z);
     if (!dots.ready()) {
         return;
     }
     host_raster::fill_polygon(std::span(points, static_cast<std::size_t>(count)), width, widen_vertically,
-                              host_raster::window_of(*renderer),
-                              [&](std::int32_t x, std::int32_t y) { dots.write(x, y); });
+                              host_raster::window_of(*renderer), dots);
 }
 
 // True when the triangle is wider than it is high.
