@@ -108,12 +108,16 @@ def full_file_system():
 
 
 def out_of_memory():
-    """A page image of 335 MB in an address space of 200 MB."""
+    """A page image of 335 MB, drawn all over (so that the imaging library
+    keeps more of it at once than its budget lets it pack), in an address
+    space of 200 MB."""
     if SANITIZED == "1":
         print("SKIPPED: out of memory: the address sanitizer needs more address space than any small limit leaves")
         return
     document = small_rgb()
     document["media"]["printable_area"] = {"x0": 0, "x1": 600, "y0": 0, "y1": 1000}  # 7087 x 11811 pixels
+    document["pages"][0]["calls"] = [{"call": "clear"}, {"call": "triangle_strip", "color": "#3060C0",
+                                                         "points": [[0, 0], [7100, 0], [0, 11820], [7100, 11820]]}]
     plot = write_plot("large.json", document)
     folder = folder_with_old_files("out_of_memory")
     limit = 200 * 1000 * 1000
