@@ -16,6 +16,7 @@ struct Probe_State {
     std::map<std::pair<Export, std::int32_t>, std::vector<std::uint8_t>> outputs;
     std::int32_t piece_size = 0;
     bool keep_pixels = false;
+    bool keep_emitted_bytes = true;
     std::function<void(const Band_View&)> band_observer;
 
     // Records.
@@ -82,6 +83,8 @@ void set_output(Export function, std::int32_t number, std::vector<std::uint8_t> 
 void set_callback_piece_size(std::int32_t bytes) { state().piece_size = bytes > 0 ? bytes : 0; }
 
 void set_keep_band_pixels(bool keep) { state().keep_pixels = keep; }
+
+void set_keep_emitted_bytes(bool keep) { state().keep_emitted_bytes = keep; }
 
 void set_band_observer(std::function<void(const Band_View&)> observer) { state().band_observer = std::move(observer); }
 
@@ -172,7 +175,8 @@ void note_emission(std::uintptr_t context, const std::uint8_t* bytes, std::int32
     emission.function = probe.current;
     emission.context = context;
     if (bytes != nullptr && count > 0) {
-        emission.bytes.assign(bytes, bytes + count);
+        emission.byte_count = static_cast<std::size_t>(count);
+        if (probe.keep_emitted_bytes) emission.bytes.assign(bytes, bytes + count);
     }
     emission.callback_result = callback_result;
     probe.emissions.push_back(std::move(emission));

@@ -48,7 +48,8 @@ struct Emission {
     std::size_t call_index = 0;  // index in calls() of the engine call it came from
     Export function = Export::init_job;
     std::uintptr_t context = 0;  // the first callback argument (the job handle)
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;  // empty unless emitted bytes are kept
+    std::size_t byte_count = 0;       // what the callback was given
     std::int32_t callback_result = 0;
 };
 
@@ -64,6 +65,9 @@ ENGINE_PROBE_API void set_output(Export function, std::int32_t number, std::vect
 // Hands each emission to the callback in pieces of at most `bytes` bytes; 0 (the
 // default) gives each emission whole.
 ENGINE_PROBE_API void set_callback_piece_size(std::int32_t bytes);
+// Whether emissions keep their bytes (default true; reset() sets it back); a
+// program that writes the stream itself keeps only their counts.
+ENGINE_PROBE_API void set_keep_emitted_bytes(bool keep);
 // Whether band copies keep their pixels (default false, so that a long plot
 // holds no copy of its page); the checksum is always kept.
 ENGINE_PROBE_API void set_keep_band_pixels(bool keep);

@@ -116,6 +116,24 @@ TEST_F(Engine_Probe, BandCopiesKeepTheirPixelsOnlyWhenAsked) {
     EXPECT_EQ(bands[3].band_out->pixel_crc, engine_stream::crc32(page.rows(192, 8)));
 }
 
+TEST_F(Engine_Probe, EmissionsKeepTheirBytesUnlessToldNotTo) {
+    engine_probe::set_keep_emitted_bytes(false);
+    run_page(*engine, job, page);
+    std::size_t counted = 0;
+    for (const engine_probe::Emission& emission : engine_probe::emissions()) {
+        EXPECT_TRUE(emission.bytes.empty());
+        counted += emission.byte_count;
+    }
+    EXPECT_EQ(counted, captured_output().size());
+    EXPECT_TRUE(engine_probe::output().empty());
+
+    reload();  // reset() keeps the bytes again
+    captured_output().clear();
+    run_page(*engine, job, page);
+    EXPECT_FALSE(engine_probe::output().empty());
+    EXPECT_EQ(engine_probe::output(), captured_output());
+}
+
 TEST_F(Engine_Probe, RecordsTheRecordsOfEveryCall) {
     run_page(*engine, job, page, 1);
 

@@ -128,6 +128,9 @@ struct Drawing_Call {
     HT_Bitonal_Format format = 0;
 };
 HT_EXPORT std::vector<Drawing_Call> drawing_calls();
+// Whether the standard drawing routines record their calls (default true); a
+// program that draws plots of any length turns this off.
+HT_EXPORT void set_record_drawing_calls(bool record);
 
 // One value written into a custom item.
 struct Custom_Write {

@@ -353,6 +353,21 @@ TEST_F(Drawing_Test, StandardStripFillsEachTriangleWithoutAFillCall) {
     EXPECT_EQ(calls[0].routine, "HD_Standard_Draw_DCI_Polytriangle");
 }
 
+TEST_F(Drawing_Test, CallsAreDrawnButNotRecordedWhenRecordingIsOff) {
+    const HT_DCI_Point strip[4] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0}};
+    Recording_Device device;
+    const HT_Rendition rendition;
+
+    hostctl::set_record_drawing_calls(false);
+    HD_Standard_Draw_DCI_Polytriangle(&device, &rendition, 4, strip);
+    EXPECT_EQ(device.dots.size(), 16u);
+    EXPECT_TRUE(hostctl::drawing_calls().empty());
+
+    hostctl::reset();  // records again
+    HD_Standard_Draw_DCI_Polytriangle(&device, &rendition, 4, strip);
+    EXPECT_EQ(hostctl::drawing_calls().size(), 1u);
+}
+
 // ------------------------------------------------------------ images
 
 struct Image_Case {

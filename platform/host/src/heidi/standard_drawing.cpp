@@ -19,6 +19,7 @@ namespace {
 
 struct Drawing_Record {
     std::mutex lock;
+    bool keep = true;
     std::vector<hostctl::Drawing_Call> calls;
 };
 
@@ -30,7 +31,7 @@ Drawing_Record& drawing_record() {
 void record(hostctl::Drawing_Call call) {
     Drawing_Record& record = drawing_record();
     std::lock_guard guard(record.lock);
-    record.calls.push_back(std::move(call));
+    if (record.keep) record.calls.push_back(std::move(call));
 }
 
 hostctl::Drawing_Call call_of(const char* routine, HT_Renderer_Data* renderer, const HT_Rendition* rendition) {
@@ -202,12 +203,19 @@ std::vector<Drawing_Call> drawing_calls() {
     return record.calls;
 }
 
+void set_record_drawing_calls(bool keep) {
+    Drawing_Record& record = drawing_record();
+    std::lock_guard guard(record.lock);
+    record.keep = keep;
+}
+
 namespace detail {
 
 void clear_drawing_calls() {
     Drawing_Record& record = drawing_record();
     std::lock_guard guard(record.lock);
     record.calls.clear();
+    record.keep = true;
 }
 
 }  // namespace detail
