@@ -105,15 +105,15 @@ void put_value(RASTER_Driver& device, std::int64_t column, std::int64_t row, std
     }
 }
 
-// Writes the block_side x block_side pixels from column x0 of row y0 with one
-// of the page's single-pixel writers (which drop pixels outside the image).
-// The block lies within a few pixels of the page, so its positions fit 32 bits.
-template <typename Value>
-void put_block(Raster_Buffer& page, std::int64_t x0, std::int64_t y0, Value value,
-               void (Raster_Buffer::*put)(std::int32_t, std::int32_t, Value)) {
+// Writes the block_side x block_side pixels from column x0 of row y0, each
+// with `put` (x, y): one of the page's single-pixel writers, which drop pixels
+// outside the image. The block lies within a few pixels of the page, so its
+// positions fit 32 bits.
+template <typename Put>
+void put_block(std::int64_t x0, std::int64_t y0, Put put) {
     for (std::int64_t j = 0; j < block_side; ++j) {
         for (std::int64_t i = 0; i < block_side; ++i) {
-            (page.*put)(static_cast<std::int32_t>(x0 + i), static_cast<std::int32_t>(y0 + j), value);
+            put(static_cast<std::int32_t>(x0 + i), static_cast<std::int32_t>(y0 + j));
         }
     }
 }
@@ -376,15 +376,20 @@ void raster_plotter_draw_over400dpi_dci_dot(HT_Renderer_Data* renderer, const HT
     }
     // Without a clip region every pixel of the block is written: the pixel
     // format is chosen once for the block, not for each of its pixels.
+    Raster_Buffer& page = device.m_page_image;
     switch (device.m_color_system) {
     case HT_Index_Color_System:
-        put_block(device.m_page_image, x0, y0, static_cast<std::uint8_t>(value), &Raster_Buffer::put_pixel8);
+        put_block(x0, y0, [&page, index = static_cast<std::uint8_t>(value)](std::int32_t x, std::int32_t y) {
+            page.put_pixel8(x, y, index);
+        });
         break;
     case HT_RGB_Color_System:
-        put_block(device.m_page_image, x0, y0, value, &Raster_Buffer::put_pixel32);
+        put_block(x0, y0, [&page, value](std::int32_t x, std::int32_t y) { page.put_pixel32(x, y, value); });
         break;
     default:
-        put_block(device.m_page_image, x0, y0, static_cast<std::uint8_t>(value), &Raster_Buffer::put_pixel1);
+        put_block(x0, y0, [&page, bit = static_cast<std::uint8_t>(value)](std::int32_t x, std::int32_t y) {
+            page.put_pixel1(x, y, bit);
+        });
         break;
     }
 }
