@@ -94,6 +94,11 @@ private:
     bool start(png_uint_32 width, png_uint_32 height) {
         if (setjmp(png_jmpbuf(m_png)) != 0) return false;
         png_set_write_fn(m_png, &m_file, &write_bytes, &flush_nothing);
+        // A page is mostly runs of paper: the fastest compression keeps a
+        // large page's picture small, and a filter chosen once (not tried
+        // anew for every row) keeps writing it as fast as the page is sent.
+        png_set_compression_level(m_png, 1);
+        png_set_filter(m_png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
         png_set_IHDR(m_png, m_info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(m_png, m_info);
