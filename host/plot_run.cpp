@@ -378,6 +378,7 @@ int run_plot_command(const Plot_Command& command, int host_version) {
     Output_File& stream = *outputs.stream;
     hostctl::set_keep_output_bytes(false);
     engine_probe::set_keep_emitted_bytes(false);
+    engine_probe::set_keep_band_checksums(false);
     hostctl::set_record_drawing_calls(false);
     hostctl::set_output_sink([&stream](const void*, const std::uint8_t* bytes, std::int64_t count) -> std::int64_t {
         return stream.write(bytes, static_cast<std::size_t>(count)) ? count : 0;

@@ -105,7 +105,9 @@ ENGINE_EXPORT std::int32_t BandOut(Engine_Handle handle, const Engine_Rect* band
     std::span<const std::uint8_t> pixels;
     if (engine_module::check_band_shape(band, bits, reserved, page, trailer) == nullptr) {
         pixels = engine_module::band_pixels(*band, *bits, gathered);
-        copy.pixel_crc = engine_stream::crc32(pixels);
+        if (recording::keep_band_checksums()) {
+            copy.pixel_crc = engine_stream::crc32(pixels);
+        }
         if (recording::keep_band_pixels()) {
             copy.pixels.assign(pixels.begin(), pixels.end());
         }

@@ -17,6 +17,7 @@ struct Probe_State {
     std::int32_t piece_size = 0;
     bool keep_pixels = false;
     bool keep_emitted_bytes = true;
+    bool keep_checksums = true;
     std::function<void(const Band_View&)> band_observer;
 
     // Records.
@@ -85,6 +86,8 @@ void set_callback_piece_size(std::int32_t bytes) { state().piece_size = bytes > 
 void set_keep_band_pixels(bool keep) { state().keep_pixels = keep; }
 
 void set_keep_emitted_bytes(bool keep) { state().keep_emitted_bytes = keep; }
+
+void set_keep_band_checksums(bool keep) { state().keep_checksums = keep; }
 
 void set_band_observer(std::function<void(const Band_View&)> observer) { state().band_observer = std::move(observer); }
 
@@ -163,6 +166,8 @@ std::optional<std::vector<std::uint8_t>> output_override() {
 std::int32_t callback_piece_size() { return state().piece_size; }
 
 bool keep_band_pixels() { return state().keep_pixels; }
+
+bool keep_band_checksums() { return state().keep_checksums; }
 
 void note_emission(std::uintptr_t context, const std::uint8_t* bytes, std::int32_t count,
                    std::int32_t callback_result) {

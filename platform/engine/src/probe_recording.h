@@ -25,6 +25,7 @@ ENGINE_PROBE_API void end_call(Call call);
 ENGINE_PROBE_API std::optional<std::vector<std::uint8_t>> output_override();
 ENGINE_PROBE_API std::int32_t callback_piece_size();
 ENGINE_PROBE_API bool keep_band_pixels();
+ENGINE_PROBE_API bool keep_band_checksums();
 
 // One call of the output callback, with what it answered.
 ENGINE_PROBE_API void note_emission(std::uintptr_t context, const std::uint8_t* bytes, std::int32_t count,

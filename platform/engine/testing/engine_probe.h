@@ -69,8 +69,12 @@ ENGINE_PROBE_API void set_callback_piece_size(std::int32_t bytes);
 // program that writes the stream itself keeps only their counts.
 ENGINE_PROBE_API void set_keep_emitted_bytes(bool keep);
 // Whether band copies keep their pixels (default false, so that a long plot
-// holds no copy of its page); the checksum is always kept.
+// holds no copy of its page).
 ENGINE_PROBE_API void set_keep_band_pixels(bool keep);
+// Whether band copies keep the checksum of their pixels (default true; reset()
+// sets it back); a program that needs no record of the pixels saves reading
+// them once more.
+ENGINE_PROBE_API void set_keep_band_checksums(bool keep);
 
 // One band the engine accepted, as BandOut received it: where it lies on the
 // page and its pixels, 4 bytes a pixel (red, green, blue, 0), rows `stride`

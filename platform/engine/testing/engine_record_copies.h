@@ -47,7 +47,7 @@ struct Band_Copy {
     std::uintptr_t reserved = 0;  // the pointer argument between bits and page
     std::optional<Engine_Band_Reserved> trailer;
     std::vector<std::uint8_t> pixels;
-    std::uint32_t pixel_crc = 0;  // CRC-32 of the pixels, also kept when the pixels are not
+    std::uint32_t pixel_crc = 0;  // CRC-32 of the pixels, also kept when the pixels are not (0 when checksums are off)
 };
 
 // TerminatePageEx.

@@ -116,6 +116,20 @@ TEST_F(Engine_Probe, BandCopiesKeepTheirPixelsOnlyWhenAsked) {
     EXPECT_EQ(bands[3].band_out->pixel_crc, engine_stream::crc32(page.rows(192, 8)));
 }
 
+TEST_F(Engine_Probe, BandCopiesKeepTheirChecksumsUnlessToldNotTo) {
+    engine_probe::set_keep_band_checksums(false);
+    run_page(*engine, job, page);
+    std::vector<engine_probe::Call> bands = engine_probe::calls_of(Export::band_out);
+    ASSERT_EQ(bands.size(), 4u);
+    EXPECT_EQ(bands[0].band_out->pixel_crc, 0u);
+
+    reload();  // reset() keeps them again
+    run_page(*engine, job, page);
+    bands = engine_probe::calls_of(Export::band_out);
+    ASSERT_EQ(bands.size(), 4u);
+    EXPECT_EQ(bands[0].band_out->pixel_crc, engine_stream::crc32(page.rows(0, 64)));
+}
+
 TEST_F(Engine_Probe, EmissionsKeepTheirBytesUnlessToldNotTo) {
     engine_probe::set_keep_emitted_bytes(false);
     run_page(*engine, job, page);
