@@ -375,22 +375,41 @@ void raster_plotter_draw_over400dpi_dci_dot(HT_Renderer_Data* renderer, const HT
         return;
     }
     // Without a clip region every pixel of the block is written: the pixel
-    // format is chosen once for the block, not for each of its pixels.
+    // format is chosen once for the block, not for each of its pixels, and a
+    // block that lies inside the image (on any page of at least 4 x 4 pixels)
+    // goes to the write context without a test for each pixel.
     Raster_Buffer& page = device.m_page_image;
+    if (!page.has_write_context()) {
+        return;
+    }
+    Atil::ImageContext& context = *page.m_write_context;
+    const bool inside = page.contains(x0, y0) && page.contains(x0 + block_side - 1, y0 + block_side - 1);
     switch (device.m_color_system) {
-    case HT_Index_Color_System:
-        put_block(x0, y0, [&page, index = static_cast<std::uint8_t>(value)](std::int32_t x, std::int32_t y) {
-            page.put_pixel8(x, y, index);
-        });
+    case HT_Index_Color_System: {
+        const auto index = static_cast<std::uint8_t>(value);
+        if (inside) {
+            put_block(x0, y0, [&context, index](std::int32_t x, std::int32_t y) { context.put8(x, y, index); });
+        } else {
+            put_block(x0, y0, [&page, index](std::int32_t x, std::int32_t y) { page.put_pixel8(x, y, index); });
+        }
         break;
+    }
     case HT_RGB_Color_System:
-        put_block(x0, y0, [&page, value](std::int32_t x, std::int32_t y) { page.put_pixel32(x, y, value); });
+        if (inside) {
+            put_block(x0, y0, [&context, value](std::int32_t x, std::int32_t y) { context.put32(x, y, value); });
+        } else {
+            put_block(x0, y0, [&page, value](std::int32_t x, std::int32_t y) { page.put_pixel32(x, y, value); });
+        }
         break;
-    default:
-        put_block(x0, y0, [&page, bit = static_cast<std::uint8_t>(value)](std::int32_t x, std::int32_t y) {
-            page.put_pixel1(x, y, bit);
-        });
+    default: {
+        const auto bit = static_cast<std::uint8_t>(value);
+        if (inside) {
+            put_block(x0, y0, [&context, bit](std::int32_t x, std::int32_t y) { context.put1(x, y, bit); });
+        } else {
+            put_block(x0, y0, [&page, bit](std::int32_t x, std::int32_t y) { page.put_pixel1(x, y, bit); });
+        }
         break;
+    }
     }
 }
 
