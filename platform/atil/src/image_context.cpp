@@ -1,6 +1,7 @@
 #include <atil/image_context.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "library_state.h"
@@ -8,9 +9,34 @@
 
 namespace Atil {
 
+namespace {
+
+using detail::tile_shape::column_mask;
+using detail::tile_shape::column_shift;
+using detail::tile_shape::row_bytes_shift;
+using detail::tile_shape::row_mask;
+using detail::tile_shape::rows_shift;
+
+// The entry of the tile that holds (column, row) in a table of `across`
+// tiles a band, for pixels of `bits`.
+template <std::int32_t bits>
+std::size_t tile_at(std::uint32_t column, std::uint32_t row, std::size_t across) noexcept {
+    return static_cast<std::size_t>(row >> rows_shift) * across + (column >> column_shift(bits));
+}
+
+// The offset of the tile row of `row` inside its tile.
+std::size_t row_offset(std::uint32_t row) noexcept { return static_cast<std::size_t>(row & row_mask) << row_bytes_shift; }
+
+}  // namespace
+
 ImageContext::ImageContext(std::shared_ptr<detail::Tile_Store> store, Access access)
-    : m_store(std::move(store)), m_access(access), m_counts(&detail::write_counts()) {
+    : m_counts(&detail::write_counts()), m_store(std::move(store)), m_access(access) {
     if (m_store && (access == kWrite || access == kReadWrite)) {
+        // Images make their stores with the geometry of their pixel size,
+        // the one the writes below compute with.
+        const detail::Write_Table table = m_store->write_table();
+        m_tiles = table.tiles;
+        m_tiles_across = table.tiles_across;
         const auto columns = static_cast<std::uint32_t>(m_store->width());
         switch (m_store->bits()) {
         case 1:
@@ -30,9 +56,56 @@ ImageContext::ImageContext(std::shared_ptr<detail::Tile_Store> store, Access acc
 
 ImageContext::~ImageContext() { detail::count_live(detail::Live::contexts, -1); }
 
-// Negative positions turn into columns and rows past any image.
+// Negative positions turn into columns and rows past any image. A write
+// inside the image whose tile has no entry in the table goes through the
+// store, which makes the tile resident and enters it.
 
 void ImageContext::put1(std::int32_t x, std::int32_t y, std::uint8_t bit) {
+    const auto column = static_cast<std::uint32_t>(x);
+    const auto row = static_cast<std::uint32_t>(y);
+    if (column < m_columns1 && row < m_rows) [[likely]] {
+        std::uint8_t* const tile = m_tiles[tile_at<1>(column, row, m_tiles_across)];
+        if (tile != nullptr) [[likely]] {
+            std::uint8_t* const byte = tile + row_offset(row) + ((column & column_mask(1)) >> 3);
+            const auto mask = static_cast<std::uint8_t>(0x80u >> (column & 7u));
+            *byte = static_cast<std::uint8_t>(bit != 0 ? *byte | mask : *byte & ~mask);
+            ++m_counts->accepted;
+            return;
+        }
+    }
+    put1_slow(x, y, bit);
+}
+
+void ImageContext::put8(std::int32_t x, std::int32_t y, std::uint8_t value) {
+    const auto column = static_cast<std::uint32_t>(x);
+    const auto row = static_cast<std::uint32_t>(y);
+    if (column < m_columns8 && row < m_rows) [[likely]] {
+        std::uint8_t* const tile = m_tiles[tile_at<8>(column, row, m_tiles_across)];
+        if (tile != nullptr) [[likely]] {
+            tile[row_offset(row) + (column & column_mask(8))] = value;
+            ++m_counts->accepted;
+            return;
+        }
+    }
+    put8_slow(x, y, value);
+}
+
+void ImageContext::put32(std::int32_t x, std::int32_t y, std::uint32_t value) {
+    const auto column = static_cast<std::uint32_t>(x);
+    const auto row = static_cast<std::uint32_t>(y);
+    if (column < m_columns32 && row < m_rows) [[likely]] {
+        std::uint8_t* const tile = m_tiles[tile_at<32>(column, row, m_tiles_across)];
+        if (tile != nullptr) [[likely]] {
+            std::memcpy(tile + row_offset(row) + (static_cast<std::size_t>(column & column_mask(32)) << 2), &value,
+                        sizeof value);
+            ++m_counts->accepted;
+            return;
+        }
+    }
+    put32_slow(x, y, value);
+}
+
+void ImageContext::put1_slow(std::int32_t x, std::int32_t y, std::uint8_t bit) {
     if (static_cast<std::uint32_t>(x) < m_columns1 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put1(x, y, bit);
         ++m_counts->accepted;
@@ -41,7 +114,7 @@ void ImageContext::put1(std::int32_t x, std::int32_t y, std::uint8_t bit) {
     }
 }
 
-void ImageContext::put8(std::int32_t x, std::int32_t y, std::uint8_t value) {
+void ImageContext::put8_slow(std::int32_t x, std::int32_t y, std::uint8_t value) {
     if (static_cast<std::uint32_t>(x) < m_columns8 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put8(x, y, value);
         ++m_counts->accepted;
@@ -50,7 +123,7 @@ void ImageContext::put8(std::int32_t x, std::int32_t y, std::uint8_t value) {
     }
 }
 
-void ImageContext::put32(std::int32_t x, std::int32_t y, std::uint32_t value) {
+void ImageContext::put32_slow(std::int32_t x, std::int32_t y, std::uint32_t value) {
     if (static_cast<std::uint32_t>(x) < m_columns32 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put32(x, y, value);
         ++m_counts->accepted;

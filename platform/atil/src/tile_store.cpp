@@ -10,11 +10,6 @@ namespace Atil::detail {
 
 namespace {
 
-// Bytes of one tile row in every pixel format.
-constexpr std::int32_t tile_row_bytes_shift = 10;
-// Rows of a tile in every pixel format.
-constexpr std::int32_t tile_rows_shift = 8;
-
 std::int32_t log2_of_pixel_bits(std::int32_t bits) noexcept { return bits == 1 ? 0 : bits == 8 ? 3 : 5; }
 
 // The pixel value repeated over 64 bits, as the tile's bytes hold it.
@@ -30,11 +25,6 @@ std::uint64_t repeated(std::uint32_t value, std::int32_t bits) noexcept {
 }
 
 }  // namespace
-
-Tile_Geometry Tile_Geometry::for_bits(std::int32_t bits) noexcept {
-    // 2^10 bytes a row: 3 more column bits than the pixel's bits take.
-    return Tile_Geometry{tile_row_bytes_shift + 3 - log2_of_pixel_bits(bits), tile_rows_shift};
-}
 
 std::uint64_t Tile_Store::row_bytes(std::int32_t width, std::int32_t bits) noexcept {
     const auto pixels = static_cast<std::uint64_t>(width < 0 ? 0 : width);

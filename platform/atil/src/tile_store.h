@@ -25,13 +25,40 @@ static_assert(std::endian::native == std::endian::little, "32-bit pixels are sto
 
 namespace Atil::detail {
 
+// The store's tiles: 256 rows of 1 KiB (256 KiB) in every pixel size, so that
+// a tile of 32-bit pixels is 256 x 256, of 8-bit pixels 1024 x 256 and of
+// 1-bit pixels 8192 x 256 (STORE.md says why). The shifts are constants, so
+// that a single-pixel write computes its place with shifts and masks only.
+namespace tile_shape {
+// log2 of a tile row's bytes and of a tile's rows.
+inline constexpr std::int32_t row_bytes_shift = 10;
+inline constexpr std::int32_t rows_shift = 8;
+inline constexpr std::uint32_t row_mask = (1u << rows_shift) - 1;
+// log2 of a tile row's pixels of `bits` (1, 8 or 32).
+constexpr std::int32_t column_shift(std::int32_t bits) noexcept {
+    return row_bytes_shift + (bits == 1 ? 3 : bits == 8 ? 0 : -2);
+}
+constexpr std::uint32_t column_mask(std::int32_t bits) noexcept { return (1u << column_shift(bits)) - 1; }
+}  // namespace tile_shape
+
 // A tile of 2^column_shift pixels by 2^row_shift rows.
 struct Tile_Geometry {
     std::int32_t column_shift;
     std::int32_t row_shift;
 
     // The store's geometry for pixels of `bits` (1, 8 or 32).
-    static Tile_Geometry for_bits(std::int32_t bits) noexcept;
+    static Tile_Geometry for_bits(std::int32_t bits) noexcept {
+        return Tile_Geometry{tile_shape::column_shift(bits), tile_shape::rows_shift};
+    }
+};
+
+// What a write context needs to write into resident tiles without calling
+// the store: per tile its pixels while it is resident and written since it
+// was last unpacked, else null (the store's own table, which it keeps up to
+// date), and the tiles across a band.
+struct Write_Table {
+    std::uint8_t* const* tiles;
+    std::size_t tiles_across;
 };
 
 class Tile_Store {
@@ -103,6 +130,11 @@ public:
     void read_past(std::int32_t y, std::int32_t x, std::int32_t count) noexcept;
 
     atilctl::Store_Facts facts() const noexcept;
+
+    // The table single-pixel writes may go through while the store lives;
+    // for the geometry of for_bits(bits()) (a write context's fast path
+    // computes places with that geometry's constants).
+    Write_Table write_table() const noexcept { return Write_Table{m_writable.data(), m_tiles_across}; }
 
 private:
     struct Tile {

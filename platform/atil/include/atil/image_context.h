@@ -6,6 +6,7 @@
 // keeps the pixels alive: it may outlive its image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -49,8 +50,21 @@ private:
     friend class Image;
     ImageContext(std::shared_ptr<detail::Tile_Store> store, Access access);
 
-    std::shared_ptr<detail::Tile_Store> m_store;
-    Access m_access;
+    // The single-pixel writes that do not go straight into a resident tile:
+    // refused ones, and the first write to a tile since it became resident.
+    // Kept out of line so that the writes themselves need no stack frame.
+    __attribute__((visibility("hidden"), noinline, cold)) void put1_slow(std::int32_t x, std::int32_t y,
+                                                                         std::uint8_t bit);
+    __attribute__((visibility("hidden"), noinline, cold)) void put8_slow(std::int32_t x, std::int32_t y,
+                                                                         std::uint8_t value);
+    __attribute__((visibility("hidden"), noinline, cold)) void put32_slow(std::int32_t x, std::int32_t y,
+                                                                          std::uint32_t value);
+
+    // The store's table of written resident tiles (see Tile_Store) and its
+    // tiles across: a write into a resident tile reads no more than these
+    // and the limits below.
+    std::uint8_t* const* m_tiles = nullptr;
+    std::size_t m_tiles_across = 0;
     // The columns that writes of 1, 8 and 32 bits may reach, and the rows:
     // the image's size for its own pixel size on a context made for writing,
     // no columns otherwise. A single-pixel write is one check against these.
@@ -59,6 +73,8 @@ private:
     std::uint32_t m_columns32 = 0;
     std::uint32_t m_rows = 0;
     detail::Write_Counts* m_counts;
+    std::shared_ptr<detail::Tile_Store> m_store;
+    Access m_access;
 };
 
 }  // namespace Atil
