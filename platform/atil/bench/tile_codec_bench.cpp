@@ -1,26 +1,32 @@
 // The compression library, chosen by measurement: packing and unpacking
-// tiles of the A0 page of lines (256 x 256 pixels of 32 bits: the fill value
-// with a few 4-pixel lines) with zstd at several levels and, when it is
-// there, with LZ4. The counter bytes_a_tile is the mean compressed size.
+// square tiles of 32-bit pixels of the A0 page of lines (the fill value with
+// a few 4-pixel lines), of the store's side (64) and of 256, with LZ4 (the
+// store's codec, through a stream reset for each tile as the store does) and,
+// when it is there, with zstd at several levels. The first argument is the
+// tile's side; the counter bytes_a_tile is the mean compressed size.
 #include <benchmark/benchmark.h>
-#include <zstd.h>
+#include <lz4.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "a0_page.h"
-#if ATIL_BENCH_LZ4
-#include <lz4.h>
+#if ATIL_BENCH_ZSTD
+#include <zstd.h>
 #endif
 
 namespace {
 
-constexpr std::int32_t side = 256;
-constexpr std::size_t tile_bytes = std::size_t{side} * side * 4;
+std::size_t tile_bytes_of(std::int32_t side) { return std::size_t{static_cast<std::size_t>(side)} * side * 4; }
 
-// Eight tiles of the page of lines, from different places of it.
-const std::vector<std::vector<std::uint8_t>>& line_tiles() {
-    static const std::vector<std::vector<std::uint8_t>> tiles = [] {
+// Eight tiles of the page of lines of `side` pixels, each crossed by lines
+// (a horizontal one, a vertical one, or both), from different places of it.
+const std::vector<std::vector<std::uint8_t>>& line_tiles(std::int32_t side) {
+    static std::map<std::int32_t, std::vector<std::vector<std::uint8_t>>> made_for;
+    auto& tiles = made_for[side];
+    if (tiles.empty()) {
+        const std::size_t tile_bytes = tile_bytes_of(side);
         std::vector<std::uint32_t> page_row_color(atilbench::a0_height, 0);
         std::vector<std::uint32_t> page_column_color(atilbench::a0_width, 0);
         for (std::int32_t k = 0; k < atilbench::lines_each_way; ++k) {
@@ -29,10 +35,12 @@ const std::vector<std::vector<std::uint8_t>>& line_tiles() {
                 page_column_color[atilbench::line_left(k, atilbench::a0_width) + i] = atilbench::line_color(k + 1);
             }
         }
-        std::vector<std::vector<std::uint8_t>> made;
         for (std::int32_t t = 0; t < 8; ++t) {
-            const std::int32_t left = (7 + 9 * t) * side;
-            const std::int32_t top = (11 + 12 * t) * side;
+            // The tile of the top of horizontal line 20 t + 3 and of the left
+            // column of vertical line 25 t + 2, or of one of them only.
+            const std::int32_t top = atilbench::line_top(20 * t + 3, atilbench::a0_height) / side * side;
+            const std::int32_t left =
+                t % 3 == 2 ? 3 * side : atilbench::line_left(25 * t + 2, atilbench::a0_width) / side * side;
             std::vector<std::uint8_t> tile(tile_bytes);
             for (std::int32_t y = 0; y < side; ++y) {
                 for (std::int32_t x = 0; x < side; ++x) {
@@ -44,16 +52,16 @@ const std::vector<std::vector<std::uint8_t>>& line_tiles() {
                     std::memcpy(&tile[(std::size_t(y) * side + x) * 4], &value, 4);
                 }
             }
-            made.push_back(std::move(tile));
+            tiles.push_back(std::move(tile));
         }
-        return made;
-    }();
+    }
     return tiles;
 }
 
 template <typename Pack, typename Unpack>
-void measure(benchmark::State& state, bool unpacking, Pack pack, Unpack unpack) {
-    const auto& tiles = line_tiles();
+void measure(benchmark::State& state, std::int32_t side, bool unpacking, Pack pack, Unpack unpack) {
+    const std::size_t tile_bytes = tile_bytes_of(side);
+    const auto& tiles = line_tiles(side);
     std::vector<std::vector<char>> packed;
     double bytes = 0;
     for (const auto& tile : tiles) {
@@ -75,14 +83,39 @@ void measure(benchmark::State& state, bool unpacking, Pack pack, Unpack unpack) 
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(tile_bytes));
 }
 
+void lz4_tiles(benchmark::State& state) {
+    const auto side = static_cast<std::int32_t>(state.range(0));
+    const std::size_t tile_bytes = tile_bytes_of(side);
+    LZ4_stream_t* stream = LZ4_createStream();
+    std::vector<char> scratch(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(tile_bytes))));
+    measure(
+        state, side, state.range(1) != 0,
+        [&](const std::uint8_t* tile) {
+            LZ4_resetStream_fast(stream);
+            const int size =
+                LZ4_compress_fast_continue(stream, reinterpret_cast<const char*>(tile), scratch.data(),
+                                           static_cast<int>(tile_bytes), static_cast<int>(scratch.size()), 1);
+            return std::vector<char>(scratch.data(), scratch.data() + size);
+        },
+        [&](const std::vector<char>& packed, std::uint8_t* tile) {
+            LZ4_decompress_safe(packed.data(), reinterpret_cast<char*>(tile), static_cast<int>(packed.size()),
+                                static_cast<int>(tile_bytes));
+        });
+    LZ4_freeStream(stream);
+}
+BENCHMARK(lz4_tiles)->ArgNames({"side", "unpack"})->ArgsProduct({{64, 256}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+#if ATIL_BENCH_ZSTD
 void zstd_tiles(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
+    const auto side = static_cast<std::int32_t>(state.range(0));
+    const std::size_t tile_bytes = tile_bytes_of(side);
+    const int level = static_cast<int>(state.range(1));
     ZSTD_CCtx* compression = ZSTD_createCCtx();
     ZSTD_DCtx* decompression = ZSTD_createDCtx();
     ZSTD_CCtx_setParameter(compression, ZSTD_c_compressionLevel, level);
     std::vector<char> scratch(ZSTD_compressBound(tile_bytes));
     measure(
-        state, state.range(1) != 0,
+        state, side, state.range(2) != 0,
         [&](const std::uint8_t* tile) {
             const std::size_t size = ZSTD_compress2(compression, scratch.data(), scratch.size(), tile, tile_bytes);
             return std::vector<char>(scratch.data(), scratch.data() + size);
@@ -94,28 +127,9 @@ void zstd_tiles(benchmark::State& state) {
     ZSTD_freeDCtx(decompression);
 }
 BENCHMARK(zstd_tiles)
-    ->ArgNames({"level", "unpack"})
-    ->ArgsProduct({{-5, -1, 1, 3}, {0, 1}})
+    ->ArgNames({"side", "level", "unpack"})
+    ->ArgsProduct({{64, 256}, {-5, -1, 1, 3}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
-
-#if ATIL_BENCH_LZ4
-void lz4_tiles(benchmark::State& state) {
-    std::vector<char> lz4_state(static_cast<std::size_t>(LZ4_sizeofState()));
-    std::vector<char> scratch(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(tile_bytes))));
-    measure(
-        state, state.range(0) != 0,
-        [&](const std::uint8_t* tile) {
-            const int size =
-                LZ4_compress_fast_extState(lz4_state.data(), reinterpret_cast<const char*>(tile), scratch.data(),
-                                           static_cast<int>(tile_bytes), static_cast<int>(scratch.size()), 1);
-            return std::vector<char>(scratch.data(), scratch.data() + size);
-        },
-        [&](const std::vector<char>& packed, std::uint8_t* tile) {
-            LZ4_decompress_safe(packed.data(), reinterpret_cast<char*>(tile), static_cast<int>(packed.size()),
-                                static_cast<int>(tile_bytes));
-        });
-}
-BENCHMARK(lz4_tiles)->ArgNames({"unpack"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

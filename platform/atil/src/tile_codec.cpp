@@ -1,6 +1,6 @@
 #include "tile_codec.h"
 
-#include <zstd.h>
+#include <lz4.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,15 +9,13 @@
 
 namespace Atil::detail {
 
-struct Tile_Codec::Contexts {
-    struct Free_Compression {
-        void operator()(ZSTD_CCtx* context) const noexcept { ZSTD_freeCCtx(context); }
+struct Tile_Codec::State {
+    struct Free_Stream {
+        void operator()(LZ4_stream_t* stream) const noexcept { LZ4_freeStream(stream); }
     };
-    struct Free_Decompression {
-        void operator()(ZSTD_DCtx* context) const noexcept { ZSTD_freeDCtx(context); }
-    };
-    std::unique_ptr<ZSTD_CCtx, Free_Compression> compression;
-    std::unique_ptr<ZSTD_DCtx, Free_Decompression> decompression;
+    // Made once; each tile starts a new stream on it with a fast reset,
+    // which keeps its hash table instead of clearing it.
+    std::unique_ptr<LZ4_stream_t, Free_Stream> stream;
 };
 
 namespace {
@@ -29,22 +27,17 @@ namespace {
     std::abort();
 }
 
+// LZ4's default acceleration: its best ratio at its fast speed.
+constexpr int acceleration = 1;
+
 }  // namespace
 
 Tile_Codec::Tile_Codec(std::size_t tile_bytes)
     : m_tile_bytes(tile_bytes),
-      m_contexts(std::make_unique<Contexts>()),
-      m_scratch_bytes(ZSTD_compressBound(tile_bytes)) {
-    m_contexts->compression.reset(ZSTD_createCCtx());
-    m_contexts->decompression.reset(ZSTD_createDCtx());
-    if (!m_contexts->compression || !m_contexts->decompression) {
-        throw std::bad_alloc();
-    }
-    ZSTD_CCtx* compression = m_contexts->compression.get();
-    // Frames without checksum or size field: the store knows a tile's size.
-    if (ZSTD_isError(ZSTD_CCtx_setParameter(compression, ZSTD_c_compressionLevel, level)) ||
-        ZSTD_isError(ZSTD_CCtx_setParameter(compression, ZSTD_c_checksumFlag, 0)) ||
-        ZSTD_isError(ZSTD_CCtx_setParameter(compression, ZSTD_c_contentSizeFlag, 0))) {
+      m_state(std::make_unique<State>()),
+      m_scratch_bytes(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(tile_bytes)))) {
+    m_state->stream.reset(LZ4_createStream());
+    if (!m_state->stream) {
         throw std::bad_alloc();
     }
     m_scratch.reset(new std::uint8_t[m_scratch_bytes]);
@@ -53,24 +46,26 @@ Tile_Codec::Tile_Codec(std::size_t tile_bytes)
 Tile_Codec::~Tile_Codec() = default;
 
 Packed_Tile Tile_Codec::pack(const std::uint8_t* pixels) {
-    const std::size_t size =
-        ZSTD_compress2(m_contexts->compression.get(), m_scratch.get(), m_scratch_bytes, pixels, m_tile_bytes);
-    if (ZSTD_isError(size)) {
-        // Only a failed allocation inside the library makes compression into
-        // a buffer of the bound fail.
-        throw std::bad_alloc();
+    LZ4_resetStream_fast(m_state->stream.get());
+    const int size = LZ4_compress_fast_continue(
+        m_state->stream.get(), reinterpret_cast<const char*>(pixels), reinterpret_cast<char*>(m_scratch.get()),
+        static_cast<int>(m_tile_bytes), static_cast<int>(m_scratch_bytes), acceleration);
+    if (size <= 0) {
+        // Compression into a buffer of the bound cannot fail on a tile.
+        damaged("a tile could not be packed");
     }
     Packed_Tile packed;
-    packed.bytes.reset(new std::uint8_t[size]);
-    packed.size = size;
-    std::memcpy(packed.bytes.get(), m_scratch.get(), size);
+    packed.bytes.reset(new std::uint8_t[static_cast<std::size_t>(size)]);
+    packed.size = static_cast<std::size_t>(size);
+    std::memcpy(packed.bytes.get(), m_scratch.get(), packed.size);
     return packed;
 }
 
 void Tile_Codec::unpack(const Packed_Tile& packed, std::uint8_t* pixels) {
-    const std::size_t size =
-        ZSTD_decompressDCtx(m_contexts->decompression.get(), pixels, m_tile_bytes, packed.bytes.get(), packed.size);
-    if (ZSTD_isError(size) || size != m_tile_bytes) {
+    const int size =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(packed.bytes.get()), reinterpret_cast<char*>(pixels),
+                            static_cast<int>(packed.size), static_cast<int>(m_tile_bytes));
+    if (size < 0 || static_cast<std::size_t>(size) != m_tile_bytes) {
         damaged("a tile's compressed pixels do not unpack to a tile");
     }
 }

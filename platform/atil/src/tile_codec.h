@@ -1,6 +1,6 @@
 // Tile_Codec: packs the pixels of one tile into compressed bytes and back
-// (zstd at a fast level), with its compression and decompression contexts and
-// a scratch buffer made once for all the tiles of a store.
+// (LZ4), with its compression state and a scratch buffer made once for all
+// the tiles of a store.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +19,8 @@ struct Packed_Tile {
 
 class Tile_Codec {
 public:
-    // The zstd level tiles are packed at.
-    static constexpr int level = 1;
-
-    // A codec for tiles of `tile_bytes` bytes. Throws std::bad_alloc when its
-    // contexts or scratch buffer cannot be made.
+    // A codec for tiles of `tile_bytes` bytes (at most 1 MiB). Throws
+    // std::bad_alloc when its state or scratch buffer cannot be made.
     explicit Tile_Codec(std::size_t tile_bytes);
     Tile_Codec(const Tile_Codec&) = delete;
     Tile_Codec& operator=(const Tile_Codec&) = delete;
@@ -36,9 +33,9 @@ public:
     void unpack(const Packed_Tile& packed, std::uint8_t* pixels);
 
 private:
-    struct Contexts;
+    struct State;
     std::size_t m_tile_bytes;
-    std::unique_ptr<Contexts> m_contexts;
+    std::unique_ptr<State> m_state;
     std::unique_ptr<std::uint8_t[]> m_scratch;
     std::size_t m_scratch_bytes;
 };
