@@ -106,19 +106,27 @@ TEST_F(Working_File, FileReadShortIsIncorrect) {
 // Without a temporary folder, or with one whose path leaves no room for the
 // file's name, there is no working file: the dialog works on the default
 // values in memory and touches no file.
-class Temporary_Folder : public Custom_Settings_Test, public ::testing::WithParamInterface<int> {};
+class Temporary_Folder : public Custom_Settings_Test, public ::testing::WithParamInterface<int> {
+protected:
+    // The parameter's folder: none for 0, else a path under C:\Temp of at
+    // least that many characters.
+    static std::u16string temporary_folder() {
+        std::u16string folder;
+        if (GetParam() > 0) {
+            folder = u"C:\\Temp";
+            while (folder.size() < static_cast<std::size_t>(GetParam())) {
+                folder += u"\\" + std::u16string(99, u't');
+            }
+        }
+        return folder;
+    }
+};
 
 TEST_P(Temporary_Folder, UnusableFolderOpensTheDialogWithTheDefaults) {
     auto builder = device(256, 300.0f);
     builder->custom_long(u"GammaMode_Quality", 7);
     const auto edited = definition(*builder);
-    std::u16string folder;
-    if (GetParam() > 0) {
-        folder = u"C:\\Temp";
-        while (folder.size() < static_cast<std::size_t>(GetParam())) {
-            folder += u"\\" + std::u16string(99, u't');
-        }
-    }
+    const std::u16string folder = temporary_folder();
     winctl::set_temp_folder(folder);
     EXPECT_TRUE(configure(*edited, "snapshot start\npress OK\n"));
     EXPECT_THAT(winctl::message_boxes(), IsEmpty());
@@ -181,14 +189,7 @@ TEST_P(Temporary_Folder, ImportWithoutAWorkingFileWritesNoFile) {
     exported.replace(first, 36, "<gamma>0</gamma><bothway>0</bothway>");
     write_file(u"C:\\Exports\\vantoRMK42K62.px_", exported);
 
-    std::u16string folder;
-    if (GetParam() > 0) {
-        folder = u"C:\\Temp";
-        while (folder.size() < static_cast<std::size_t>(GetParam())) {
-            folder += u"\\" + std::u16string(99, u't');
-        }
-    }
-    winctl::set_temp_folder(folder);
+    winctl::set_temp_folder(temporary_folder());
     configure(*edited, "cancel\n");  // makes the long folder
     const File_Times before = set_file_times_back(sandbox.root());
     EXPECT_TRUE(
