@@ -163,12 +163,12 @@ TEST_F(Context, WritesOutsideTheImageAreRefusedEvenWhereItsTilesGoOn) {
         {"8 bits, tiles not full", atiltest::tile_of_8_bits, 1100, 300, false},
         {"1 bit, tiles not full", atiltest::tile_of_1_bit, 8200, 300, false},
         {"32 bits, tiles not full, written", atiltest::tile_of_32_bits, 300, 300, true},
-        {"32 bits, two tiles wide", atiltest::tile_of_32_bits, 512, 700, false},
         {"32 bits, two tiles wide, written", atiltest::tile_of_32_bits, 512, 700, true},
-        {"8 bits, two tiles wide", atiltest::tile_of_8_bits, 2048, 700, false},
+        {"32 bits, two tiles wide", atiltest::tile_of_32_bits, 512, 700, false},
         {"8 bits, two tiles wide, written", atiltest::tile_of_8_bits, 2048, 700, true},
-        {"1 bit, two tiles wide", atiltest::tile_of_1_bit, 16384, 700, false},
+        {"8 bits, two tiles wide", atiltest::tile_of_8_bits, 2048, 700, false},
         {"1 bit, two tiles wide, written", atiltest::tile_of_1_bit, 16384, 700, true},
+        {"1 bit, two tiles wide", atiltest::tile_of_1_bit, 16384, 700, false},
     };
     for (const Padding_Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +188,6 @@ TEST_F(Context, WritesOutsideTheImageAreRefusedEvenWhereItsTilesGoOn) {
         const Position outside[] = {
             {c.width, 0},                  // right of the first row
             {c.width, c.tile.height + 5},  // right of a row of the second band
-            {c.width, c.height - 1},       // right of the last row
             {0, c.height},                 // below the first column
             last,
             {-1, c.height - 1},
@@ -198,8 +197,10 @@ TEST_F(Context, WritesOutsideTheImageAreRefusedEvenWhereItsTilesGoOn) {
             {max, 0},
             {0, max},
             {min, max},
+            {c.width, c.height - 1},  // right of the last row, past the last band
         };
         for (const Position& at : outside) {
+            const std::int64_t refused = atilctl::refused_writes();
             switch (c.tile.bits) {
             case 1:
                 page.context().put1(at.x, at.y, 1);
@@ -211,6 +212,7 @@ TEST_F(Context, WritesOutsideTheImageAreRefusedEvenWhereItsTilesGoOn) {
                 page.context().put32(at.x, at.y, 0xFFFFFFFFu);
                 break;
             }
+            EXPECT_EQ(atilctl::refused_writes(), refused + 1) << at.x << "," << at.y;
         }
         EXPECT_EQ(atilctl::refused_writes(), 12);
         EXPECT_EQ(atilctl::accepted_writes(), tiles);

@@ -133,26 +133,26 @@ TEST_F(Tile_Budget, ReadingDownUnpacksEachTileOnceAndMakesRoomOnlyOnce) {
 // A page drawn within a budget of three tiles: a line down a column of tiles,
 // and after each of its pixels a mark in the top tile, as a label drawn
 // between the strokes of a line. The top tile is written between any two
-// passes of the clock, so that it leaves at most once, on the first
-// eviction, which finds every resident tile used; the tiles of the line
-// leave in turn as the line goes down.
+// passes of the clock, so that it never leaves: only the tiles of the line
+// are packed, each once, as the line goes down, and nothing is unpacked.
 TEST_F(Tile_Budget, ATileWrittenBetweenEvictionsStaysResident) {
     const Tile_Shape shapes[] = {atiltest::tile_of_32_bits, atiltest::tile_of_8_bits, atiltest::tile_of_1_bit};
     for (const Tile_Shape& tile : shapes) {
         SCOPED_TRACE(tile.bits);
         atilctl::reset();
         atilctl::set_tile_budget(3 * atiltest::tile_bytes);
-        // One tile across, twelve down.
+        // One tile across, 24 down.
         const std::int32_t width = 256;
-        const std::int32_t height = 12 * tile.height;
+        const std::int32_t height = 24 * tile.height;
         Modelled_Page page(width, height, tile.bits, 0);
         for (std::int32_t y = tile.height; y < height; ++y) {
             page.put(width / 2, y, 1);
             page.put(y % width, y % tile.height, 1);
         }
         const atilctl::Store_Facts facts = atilctl::store_facts(page.image());
-        EXPECT_EQ(facts.tiles_made, 12);
-        EXPECT_LE(facts.unpackings, 1);
+        EXPECT_EQ(facts.tiles_made, 24);
+        EXPECT_EQ(facts.unpackings, 0);
+        EXPECT_EQ(facts.packings, 21);
         EXPECT_LE(facts.peak_resident_bytes, 3 * atiltest::tile_bytes);
         EXPECT_EQ(atiltest::read_back_differences(page), 0);
     }
