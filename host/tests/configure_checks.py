@@ -28,7 +28,8 @@ Parts:
   density of its own paper; the editor's working file ends with both changes.
   A run waits, saying so, while another holds the working file's lock.
 - working_file: a FIFO, a folder and a device in the place of the editor's
-  working file: no wait, and a working file that cannot be written is said.
+  working file: no wait, and a working file that cannot be written is said;
+  a folder in the place of its lock file refuses the run.
 - interrupts: Ctrl-C while waiting for another configure's lock on the plot
   file or on the editor's working file, and while the dialog is open (its
   snapshot written into a FIFO holds it there): exit code 130, the plot file
@@ -537,6 +538,24 @@ def working_file():
                   "working file %s: %r" % (title, result.stderr))
         # The custom items the user confirmed are kept all the same.
         check_custom("working file " + title, path, {"BothSideProcess_Speed": 0})
+
+    # A folder in the place of the working file's lock file: the run is
+    # refused before the plug-in is loaded, and nothing is waited for.
+    path = plot_file("working_lock_folder")
+    kept = path + ".kept"
+    shutil.copyfile(path, kept)
+    temp = os.path.join(SANDBOX, "C", "Temp", temp_name("working_lock_folder"))
+    os.makedirs(os.path.join(temp, LOCK_FILE))
+    try:
+        result = configure_all(path, [script], timeout=120)
+        windows = "C:\\Temp\\%s\\%s" % (temp_name("working_lock_folder"), WORKING_FILE)
+        said = "%s: %s: the editor's working file cannot be locked: its lock file %s cannot be opened: " % (
+            PROGRAM, windows, LOCK_FILE)
+        check(result.returncode == 2 and result.stderr.startswith(said) and "configuring" not in result.stdout,
+              "working file's lock file a folder: %s" % shown(result))
+        check(same_file(path, kept), "working file's lock file a folder: the plot file changed")
+    except subprocess.TimeoutExpired:
+        check(False, "working file's lock file a folder: configure waited for it")
 
 
 def read_line(pipe, seconds):
