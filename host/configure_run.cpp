@@ -23,6 +23,7 @@
 #include "plot_file_update.h"
 #include "plot_setup.h"
 #include "plugin_loading.h"
+#include "working_file_lock.h"
 
 namespace cadhost {
 
@@ -468,6 +469,28 @@ int run_configure_command(const Configure_Command& command, int host_version) {
     const Plugin_File& plugin = loaded->plugin;
     set_up_windows(plot);
     hostctl::set_language(plugin.language);
+
+    // Held from before the first opening to the end of the run, after the
+    // plot file's lock, so that runs sharing the temporary folder never
+    // write over each other's working file.
+    std::optional<Working_File_Lock> working_lock;
+    if (const std::optional<Working_File> working = Working_File::of_temp_folder()) {
+        const std::string shown_path = winctl::u8(working->windows_path);
+        Lock_Waiting working_waiting;
+        working_waiting.started = [&] {
+            std::cout << "waiting for another configure using the editor's working file " << shown_path
+                      << " to finish" << std::endl;
+        };
+        working_waiting.give_up = [] { return interrupted(); };
+        Working_File_Lock::Attempt working_attempt = Working_File_Lock::take(working->linux_path, working_waiting);
+        if (working_attempt.given_up) return report_interrupt(program, path);
+        if (!working_attempt.error.empty()) {
+            std::cerr << program << ": " << shown_path << ": the editor's working file cannot be locked: "
+                      << working_attempt.error << "\n";
+            return configure_refused;
+        }
+        if (working_attempt.lock) working_lock.emplace(std::move(*working_attempt.lock));
+    }
 
     std::cout << "configuring " << path << " with " << winctl::u8(plugin.stem) << "\n";
     HMODULE module = load_plugin_module(plugin);

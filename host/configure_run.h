@@ -28,7 +28,9 @@ inline constexpr int configure_refused = 2;  // the plot file or a script was re
 
 // Locks the plot file (waiting while another configure of it runs), reads it
 // and every script (refusing bad ones before any plug-in is loaded), sets up
-// Windows as the plot file says, loads the plug-in and makes its plotter
+// Windows as the plot file says, locks the editor's working file in the
+// temporary folder (waiting while another configure uses it; see
+// working_file_lock.h), loads the plug-in and makes its plotter
 // definition through its class factory with the plot file's meta
 // capabilities, capabilities and configuration. Then, for each script in
 // turn, calls the definition's CustomConfigure with a host window while the
@@ -37,7 +39,7 @@ inline constexpr int configure_refused = 2;  // the plot file or a script was re
 // process-wide state (the export permission) carries from one opening to the
 // next. Prints what each opening showed and changed; at the end writes the
 // net change of every custom item into the plot file, once, and releases the
-// lock. The plot file is left as it was when nothing changed, when a script
+// locks. The plot file is left as it was when nothing changed, when a script
 // stops, when the plug-in fails and when an interrupt arrives before the
 // write.
 int run_configure_command(const Configure_Command& command, int host_version);

@@ -1,14 +1,12 @@
 #include "plot_file_update.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -145,10 +143,6 @@ bool write_all(int file, std::string_view bytes) {
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// How long a waiting taker sleeps between tries: a signal cuts the sleep
-// short, so an interrupt is seen at once.
-constexpr long lock_poll_nanoseconds = 10'000'000;
-
 }  // namespace
 
 std::optional<std::string> with_custom_values(std::string_view text, const std::vector<Custom_Item>& values,
@@ -245,7 +239,7 @@ Plot_File_Lock::Attempt Plot_File_Lock::take(const std::string& path, const Wait
         attempt.error = "cannot be found: " + code.message();
         return attempt;
     }
-    bool announced = false;
+    Lock_Waiter waiter(waiting);
     for (;;) {
         // Without blocking: a FIFO or a device in the plot file's place is
         // refused below, not waited for.
@@ -261,24 +255,16 @@ Plot_File_Lock::Attempt Plot_File_Lock::take(const std::string& path, const Wait
             attempt.error = "is not a regular file";
             return attempt;
         }
-        // Polled rather than blocking, so that an interrupt that arrives just
-        // before a blocking call could start is not missed.
-        while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK) {
-                attempt.error = "cannot be locked: " + system_reason();
-                ::close(descriptor);
-                return attempt;
-            }
-            if (!announced && waiting.started) waiting.started();
-            announced = true;
-            if (waiting.give_up && waiting.give_up()) {
-                ::close(descriptor);
-                attempt.given_up = true;
-                return attempt;
-            }
-            const timespec pause{0, lock_poll_nanoseconds};
-            ::nanosleep(&pause, nullptr);
+        const Lock_Wait_Result locked = waiter.lock(descriptor);
+        if (locked == Lock_Wait_Result::failed) {
+            attempt.error = "cannot be locked: " + system_reason();
+            ::close(descriptor);
+            return attempt;
+        }
+        if (locked == Lock_Wait_Result::given_up) {
+            ::close(descriptor);
+            attempt.given_up = true;
+            return attempt;
         }
         struct stat named {};
         if (::stat(file.c_str(), &named) != 0) {

@@ -5,12 +5,12 @@
 // makes two commands changing one file run one after the other.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lock_waiting.h"
 #include "plot_file.h"
 
 namespace cadhost::plot {
@@ -45,10 +45,7 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
 class Plot_File_Lock {
 public:
     // What the taker does while another command holds the lock.
-    struct Waiting {
-        std::function<void()> started;  // once, when the first try finds the lock held
-        std::function<bool()> give_up;  // polled while waiting: true ends the wait
-    };
+    using Waiting = Lock_Waiting;
     struct Attempt;
 
     // Locks the file `path` names (through symbolic links), waiting while

@@ -51,6 +51,18 @@ Terminal_Progress::Bars Terminal_Progress::read_bars() const {
     return bars;
 }
 
+std::int32_t Terminal_Progress::final_copies_position() const {
+    if (m_last_bars.copies_high <= 0) return 0;
+    // The page's window, destroyed by now, made its copies bar just before
+    // its rows bar, and they are the last progress bars made.
+    std::vector<winctl::ProgressState> states;
+    for (const winctl::WindowInfo& window : winctl::windows()) {
+        if (window.class_name != progress_bar_class) continue;
+        if (const auto state = winctl::progress_state(window.handle)) states.push_back(*state);
+    }
+    return states.size() >= 2 ? states[states.size() - 2].position : 0;
+}
+
 void Terminal_Progress::show(const Bars& bars, bool final_line) {
     const std::int32_t rows_percent = bars.rows_high > 0 ? bars.rows * percent / bars.rows_high : percent;
     const std::int32_t mark = m_copy * (percent + 1) + (m_redraw ? rows_percent : rows_percent * quarters / percent);
@@ -137,7 +149,15 @@ void Terminal_Progress::page_started(std::int32_t page) {
 
 void Terminal_Progress::page_ended() {
     m_sending = false;
-    if (m_last_bars.found) show(m_last_bars, true);
+    if (m_last_bars.found) {
+        // The copies bar takes its last steps once the last chunk has gone,
+        // when no query comes any more: the last line says where it stopped.
+        if (const std::int32_t copies = final_copies_position(); copies > m_last_bars.copies) {
+            m_last_bars.copies = copies;
+            m_last_shown = -1;
+        }
+        show(m_last_bars, true);
+    }
     if (m_page_cancelled) ++m_cancelled_pages;
 }
 

@@ -65,6 +65,8 @@ private:
         std::int32_t copies = 0, copies_high = 0;  // copies_high 0: no copies bar
     };
     Bars read_bars() const;
+    // Where the copies bar of the page's window stopped, after the last query.
+    std::int32_t final_copies_position() const;
     void show(const Bars& bars, bool final_line);
     void show_drawing(bool final_line);
     bool wants_cancel(const Bars& bars);

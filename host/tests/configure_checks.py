@@ -23,14 +23,21 @@ Parts:
   back; the plot file gets both openings' changes.
 - race: 100 pairs of configure runs on one plot file each, each pair at once;
   no change is lost.
+- working_race: 50 pairs of configure runs on two plot files that share one
+  temporary folder, each pair at once, each run changing a Paper Config
+  density of its own paper; the editor's working file ends with both changes.
+  A run waits, saying so, while another holds the working file's lock.
 - working_file: a FIFO, a folder and a device in the place of the editor's
-  working file: no wait, and a working file that cannot be written is said.
-- interrupts: Ctrl-C while waiting for another configure's lock, and while
-  the dialog is open (its snapshot written into a FIFO holds it there):
-  exit code 130, the plot file as it was.
+  working file: no wait, and a working file that cannot be written is said;
+  a folder in the place of its lock file refuses the run.
+- interrupts: Ctrl-C while waiting for another configure's lock on the plot
+  file or on the editor's working file, and while the dialog is open (its
+  snapshot written into a FIFO holds it there): exit code 130, the plot file
+  as it was.
 
 Each run starts from a temporary folder of its own, so the editor's working
-file of one run never reaches another.
+file of one run never reaches another (but in working_race, where two runs
+share one on purpose).
 """
 import fcntl
 import json
@@ -69,15 +76,18 @@ def temp_name(name):
     return "%s-%s-%s" % (PROGRAM, PART, name)
 
 
-def plot_file(name, language="en"):
+def plot_file(name, language="en", temp=None, paper=0):
     """A copy of the plot file in the work folder, with a fresh temporary
-    folder of its own and the plug-in's language; the rest of its text as it
-    is in the source folder."""
-    temp = temp_name(name)
-    shutil.rmtree(os.path.join(SANDBOX, "C", "Temp", temp), ignore_errors=True)
+    folder of its own (or the one named `temp`, as it is) and the plug-in's
+    language and colour paper; the rest of its text as it is in the source
+    folder."""
+    if temp is None:
+        temp = temp_name(name)
+        shutil.rmtree(os.path.join(SANDBOX, "C", "Temp", temp), ignore_errors=True)
     text = read_bytes(os.path.join(DATA, PLOT)).decode("utf-8")
     text = text.replace('"windows": {', '"windows": {"temp_folder": "C:\\\\Temp\\\\%s\\\\", ' % temp, 1)
     text = text.replace('"language": "en"', '"language": "%s"' % language, 1)
+    text = text.replace('"PaperKindMode_mk_color": 0,', '"PaperKindMode_mk_color": %d,' % paper, 1)
     path = os.path.join(WORK, name + ".json")
     with open(path, "wb") as file:
         file.write(text.encode("utf-8"))
@@ -290,6 +300,7 @@ def snapshots():
 
 
 WORKING_FILE = "vantoRMK42K62.px_"
+LOCK_FILE = WORKING_FILE + ".lock"
 # A paper entry's value line in the working file as the editor writes it.
 VALUE_LINE = ("      <gamma>%d</gamma><bothway>%d</bothway><inkdensity>0</inkdensity><inkdensity2>0</inkdensity2>"
               "<feedoffset>0</feedoffset><vacuum>0</vacuum><rolltension>0</rolltension><paperthick>1</paperthick>"
@@ -381,7 +392,8 @@ def export_round():
     if check(os.path.isfile(copy), "export: no copy in %s" % exports):
         check(len(read_bytes(copy)) == 10563, "export: the copy has %d bytes" % len(read_bytes(copy)))
         check(paper01_speed(copy) == VALUE_LINE % (0, 1), "export: the copy's paper01: %r" % paper01_speed(copy))
-    check(sorted(os.listdir(temp)) == [WORKING_FILE], "export: the temporary folder holds %s" % os.listdir(temp))
+    check(sorted(os.listdir(temp)) == [WORKING_FILE, LOCK_FILE],
+          "export: the temporary folder holds %s" % os.listdir(temp))
     working = os.path.join(temp, WORKING_FILE)
     check(paper01_speed(working) == VALUE_LINE % (0, 0), "export: the working file's paper01: %r" % paper01_speed(working))
     check_custom("export", path, {"GammaMode_Speed": 0, "BothSideProcess_Speed": 0})
@@ -417,6 +429,78 @@ def race():
                   "race %s: a change was lost: bidirectional %d, gamma %d" %
                   (path, custom["BothSideProcess_Speed"], custom["GammaMode_Speed"]))
     print("%d of %d runs waited for the other one of their pair" % (waited, 2 * pairs))
+
+
+def density_line(working, paper):
+    """The value line of a paper (1 to 20) in the dpiSpeed section of a working file."""
+    lines = read_bytes(working).decode("ascii", "replace").split("\n")
+    tag = "    <paper%02d>" % paper
+    if len(lines) < 2 or lines[1] != "  <dpiSpeed>" or tag not in lines:
+        return None
+    at = lines.index(tag) + 1
+    return lines[at] if at < len(lines) else None
+
+
+def working_race():
+    """Pairs of runs on two plot files that share one temporary folder, at
+    once: one sets the black ink density of paper 1 to -20, the other the
+    colour ink density of paper 2 to 15, each in Paper Config; each pair's
+    working file must end with both. Then a run waits, saying which file,
+    while this test holds the working file's lock, and goes on when it is
+    given up."""
+    black = write_script("working_race_black.txt", "dialog 101\npress 1032\ndialog 133\nslide 1034 -20\n"
+                         "press OK\npress OK\n")
+    color = write_script("working_race_color.txt", "dialog 101\npress 1032\ndialog 133\ntype 1046 \"15\"\n"
+                         "press OK\npress OK\n")
+    wanted = {1: VALUE_LINE.replace("<inkdensity>0<", "<inkdensity>-20<") % (1, 1),
+              2: VALUE_LINE.replace("<inkdensity2>0<", "<inkdensity2>15<") % (1, 1)}
+    pairs, at_once = 50, 10
+    waited = 0
+    for first in range(0, pairs, at_once):
+        running = []
+        for pair in range(first, first + at_once):
+            temp = temp_name("pair_%d" % pair)
+            shutil.rmtree(os.path.join(SANDBOX, "C", "Temp", temp), ignore_errors=True)
+            runs = []
+            for paper, script in ((0, black), (1, color)):
+                path = plot_file("pair_%d_paper_%d" % (pair, paper + 1), temp=temp, paper=paper)
+                runs.append((path, subprocess.Popen([CADHOST, "configure", path, "--script", script], cwd=WORK,
+                                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)))
+            running.append((temp, runs))
+        for temp, runs in running:
+            for path, run in runs:
+                out, err = run.communicate(timeout=600)
+                waited += "waiting for another configure using the editor's working file" in out
+                check(run.returncode == 0 and err == "" and
+                      ("1 custom item(s) changed; %s rewritten" % path) in out,
+                      "working race %s: exit code %d\n%s%s" % (path, run.returncode, out, err))
+            working = os.path.join(SANDBOX, "C", "Temp", temp, WORKING_FILE)
+            for paper, line in wanted.items():
+                got = density_line(working, paper) if os.path.isfile(working) else None
+                check(got == line, "working race %s: paper %d's change was lost: %r" % (temp, paper, got))
+    print("%d of %d runs waited for the other one of their pair" % (waited, 2 * pairs))
+
+    # A run waits while another holds the lock (this test holds it), says
+    # which file, and goes on once the lock is given up.
+    temp = temp_name("held")
+    path = plot_file("held", temp=None)
+    folder = os.path.join(SANDBOX, "C", "Temp", temp)
+    os.makedirs(folder, exist_ok=True)
+    holder = os.open(os.path.join(folder, LOCK_FILE), os.O_RDWR | os.O_CREAT, 0o666)
+    fcntl.flock(holder, fcntl.LOCK_EX)
+    run = subprocess.Popen([CADHOST, "configure", path, "--script", black], cwd=WORK, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE)
+    line = read_line(run.stdout, 60)
+    said = "waiting for another configure using the editor's working file C:\\Temp\\%s\\%s to finish\n" % (
+        temp, WORKING_FILE)
+    check(line == said, "held working file: %r, not %r" % (line, said))
+    time.sleep(0.2)
+    check(run.poll() is None, "held working file: the run did not wait")
+    check(not os.path.exists(os.path.join(folder, WORKING_FILE)), "held working file: written while held")
+    os.close(holder)
+    out, err = run.communicate(timeout=60)
+    check(run.returncode == 0 and err == b"" and density_line(os.path.join(folder, WORKING_FILE), 1) == wanted[1],
+          "held working file: exit code %d\n%s%s" % (run.returncode, out.decode(), err.decode()))
 
 
 def working_file():
@@ -455,6 +539,24 @@ def working_file():
         # The custom items the user confirmed are kept all the same.
         check_custom("working file " + title, path, {"BothSideProcess_Speed": 0})
 
+    # A folder in the place of the working file's lock file: the run is
+    # refused before the plug-in is loaded, and nothing is waited for.
+    path = plot_file("working_lock_folder")
+    kept = path + ".kept"
+    shutil.copyfile(path, kept)
+    temp = os.path.join(SANDBOX, "C", "Temp", temp_name("working_lock_folder"))
+    os.makedirs(os.path.join(temp, LOCK_FILE))
+    try:
+        result = configure_all(path, [script], timeout=120)
+        windows = "C:\\Temp\\%s\\%s" % (temp_name("working_lock_folder"), WORKING_FILE)
+        said = "%s: %s: the editor's working file cannot be locked: its lock file %s cannot be opened: " % (
+            PROGRAM, windows, LOCK_FILE)
+        check(result.returncode == 2 and result.stderr.startswith(said) and "configuring" not in result.stdout,
+              "working file's lock file a folder: %s" % shown(result))
+        check(same_file(path, kept), "working file's lock file a folder: the plot file changed")
+    except subprocess.TimeoutExpired:
+        check(False, "working file's lock file a folder: configure waited for it")
+
 
 def read_line(pipe, seconds):
     """One line of a child's output, waiting at most so long."""
@@ -489,6 +591,27 @@ def interrupts():
     check(run.returncode == 130 and err.decode() == said % (PROGRAM, path) and b"configuring" not in out,
           "interrupt while waiting: exit code %d\n%s%s" % (run.returncode, out.decode(), err.decode()))
     check(same_file(path, kept), "interrupt while waiting: the plot file changed")
+
+    # While another run holds the editor's working file (this test holds its lock).
+    path = plot_file("interrupt_working")
+    shutil.copyfile(path, kept)
+    folder = os.path.join(SANDBOX, "C", "Temp", temp_name("interrupt_working"))
+    os.makedirs(folder, exist_ok=True)
+    holder = os.open(os.path.join(folder, LOCK_FILE), os.O_RDWR | os.O_CREAT, 0o666)
+    fcntl.flock(holder, fcntl.LOCK_EX)
+    run = subprocess.Popen([CADHOST, "configure", path, "--script", ok], cwd=WORK, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE)
+    line = read_line(run.stdout, 60)
+    check(line.startswith("waiting for another configure using the editor's working file "),
+          "interrupt while waiting for the working file: %r" % line)
+    run.send_signal(signal.SIGINT)
+    out, err = run.communicate(timeout=60)
+    os.close(holder)
+    check(run.returncode == 130 and err.decode() == said % (PROGRAM, path) and b"configuring" not in out,
+          "interrupt while waiting for the working file: exit code %d\n%s%s" %
+          (run.returncode, out.decode(), err.decode()))
+    check(same_file(path, kept), "interrupt while waiting for the working file: the plot file changed")
+    check(os.listdir(folder) == [LOCK_FILE], "interrupt while waiting for the working file: %s" % os.listdir(folder))
 
     # While the dialog is open: the snapshot goes into a FIFO of one page that
     # this test reads only after the interrupt, so the dialog is still open
@@ -547,7 +670,8 @@ for tool in ("pngtopnm", "pamfile", "pamcut", "pnmtoplainpnm"):
         print("FAILED: netpbm's %s is not installed" % tool)
         sys.exit(1)
 {"round": round_trip, "scripts": lambda: (bad_scripts(), written_numbers()), "snapshots": snapshots,
- "export": export_round, "race": race, "working_file": working_file, "interrupts": interrupts}[PART]()
+ "export": export_round, "race": race, "working_race": working_race, "working_file": working_file,
+ "interrupts": interrupts}[PART]()
 for failure in failures:
     print("FAILED:", failure)
 print("%d checks failed" % len(failures) if failures else "all checks passed")

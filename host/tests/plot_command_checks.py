@@ -247,6 +247,11 @@ def sample_plots():
         check(result.returncode == 0, "%s: exit code %d\n%s%s" % (name, result.returncode, result.stdout, result.stderr))
         check(os.path.exists(out), "%s: no output file" % name)
         check("with VANTO_RMK42K62_en" in result.stdout, "%s: not plotted with the English plug-in" % name)
+        # The copies bar of the sample page's 2 copies goes once from the start
+        # to 100 %, and the last progress line says so.
+        copies = [int(number) for number in re.findall(r", all copies (\d+)%$", result.stdout, re.M)]
+        check(copies == sorted(copies) and (copies[-1:] == [100] if document.get("copies", 1) > 1 else not copies),
+              "%s: the copies bar showed %s" % (name, copies))
 
 
 os.makedirs(WORK, exist_ok=True)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/driver_errors.h"
+#include "output/copies_progress.h"
 #include "output/copy_file.h"
 #include "output/engine_error_text.h"
 #include "output/engine_library.h"
@@ -35,8 +36,6 @@ constexpr std::int32_t band_rows = ENGINE_MAX_BAND_ROWS;
 constexpr std::int32_t engine_pixel_bytes = 4;
 // The chunk table has room for one chunk per row and this many more.
 constexpr std::int64_t chunk_room_beyond_rows = 10;
-// The copies bar counts 100 steps over all copies.
-constexpr float copies_bar_percent = 100.0f;
 // The most bytes one write to the output channel carries.
 constexpr std::int64_t largest_write = std::numeric_limits<std::int32_t>::max();
 
@@ -82,6 +81,13 @@ std::u16string plot_path_of(const HT_Plotter_Definition* definition) {
     return shoebox->get_plot_path();
 }
 
+// The chunks of a copy recorded whole: the job and page start, one for each
+// row, one for the last band when it is partial, and the job end.
+std::int64_t chunks_per_copy(std::int32_t rows) {
+    const std::int64_t counted = std::max(rows, 0);
+    return counted + 2 + (counted % band_rows != 0 ? 1 : 0);
+}
+
 [[noreturn]] void throw_page_error(const std::u16string& what) {
     throw HT_Error(get_resource_module(), IDS_ERROR_ENGINE_LOAD, page_output_place, what.c_str(), unit_raster.revision);
 }
@@ -124,9 +130,9 @@ private:
     // Sends the job end recorded in the copy file, so that a copy cut short
     // still ends the job on the printer.
     void send_job_end(Copy_File_Reader& reader, const Copy_Chunk_Table& table);
-    // Counts one row or chunk on the rows bar, and on the copies bar each
-    // time a hundredth of all copies' rows has passed.
-    void count_progress();
+    // Counts a row or chunk sent on the copies bar: the first copy counts
+    // rows, the copies re-sent chunks (the rows bar is stepped before each).
+    void advance_copies_bar();
     // Tells the plot-progress object that copies due were lost, once the page
     // has made every write: a write that fell short has told it already.
     void report_lost_copies();
@@ -152,8 +158,7 @@ private:
     // created, written, opened again or read back.
     bool m_copies_lost = false;
     bool m_finished = false;
-    float m_copies_step = 0.0f;  // rows or chunks per step of the copies bar
-    float m_progress = 0.0f;
+    Copies_Progress m_copies_progress{1, 0, 0};  // where the copies bar stands over all copies
 };
 
 void Page_Output::send() {
@@ -205,7 +210,8 @@ void Page_Output::send() {
 
     m_band.assign(m_sizes.band_bytes, 0);
     const std::int32_t copies = m_device.m_copies;
-    m_copies_step = static_cast<float>(m_device.m_image_height) * static_cast<float>(copies) / copies_bar_percent;
+    m_copies_progress = Copies_Progress(copies, std::max(m_device.m_image_height, 0),
+                                        chunks_per_copy(m_device.m_image_height));
     m_window_opened = true;
     open_spool_status(get_resource_module(), spool_status_template(g_current_device == nullptr, m_plot_to_file),
                       m_device.m_image_height, copies);
@@ -265,7 +271,7 @@ bool Page_Output::send_rows(Engine_Handle job) {
     std::int32_t rows_in_band = 0;
     std::int32_t band_top = 0;
     for (std::int32_t y = 0; y < m_device.m_image_height; ++y) {
-        count_progress();
+        step_rows_bar();
         if (m_device.check_cancelled() != 0) {
             return true;
         }
@@ -279,6 +285,7 @@ bool Page_Output::send_rows(Engine_Handle job) {
             rows_in_band = 0;
         }
         step_copy_chunk();
+        advance_copies_bar();
     }
     if (rows_in_band > 0) {
         send_band(job, rows_in_band, band_top);
@@ -311,20 +318,20 @@ void Page_Output::send_copies() {
         return;
     }
     const std::int32_t last_chunk = table->open_chunk();
+    m_copies_progress.set_copy_units(static_cast<std::int64_t>(last_chunk) + 1);
     for (std::int32_t copy = 2; copy <= m_device.m_copies; ++copy) {
         if (!reader.seek(0)) {
             m_copies_lost = true;
             break;
         }
         restart_rows_bar(last_chunk);
-        m_progress = 0.0f;
         for (std::int32_t chunk = 0; chunk <= last_chunk; ++chunk) {
             if (m_device.check_cancelled() != 0) {
                 send_job_end(reader, *table);
                 end_spool_status();
                 return;
             }
-            count_progress();
+            step_rows_bar();
             if (!send_chunk(reader, table->sizes[static_cast<std::size_t>(chunk)])) {
                 m_copies_lost = true;
                 if (chunk < last_chunk) {
@@ -333,6 +340,7 @@ void Page_Output::send_copies() {
                 end_spool_status();
                 return;
             }
+            advance_copies_bar();
         }
     }
     end_spool_status();
@@ -363,14 +371,9 @@ void Page_Output::send_job_end(Copy_File_Reader& reader, const Copy_Chunk_Table&
     }
 }
 
-void Page_Output::count_progress() {
-    step_rows_bar();
-    m_progress += 1.0f;
-    if (m_progress >= m_copies_step) {
-        m_progress = 0.0f;
-        if (m_device.m_copies >= 2) {
-            step_copies_bar();
-        }
+void Page_Output::advance_copies_bar() {
+    for (std::int32_t steps = m_copies_progress.count_unit(); steps > 0; --steps) {
+        step_copies_bar();
     }
 }
 

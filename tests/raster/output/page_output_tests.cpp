@@ -1,7 +1,7 @@
 // Sending a page: the bands the engine receives, the engine's stream on the
-// output channel, copies re-sent from the copy file, the spool-status window
-// and its progress, a page on which nothing was drawn, and cancels during
-// the rows and during the copies.
+// output channel, copies re-sent from the copy file, a page on which nothing
+// was drawn, and cancels during the rows and during the copies (the window's
+// progress: page_output_progress_tests.cpp).
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -357,107 +357,6 @@ TEST_F(Page_Output, APlotPathOf300CharactersKeepsItsWholeFolder) {
     EXPECT_EQ(file_bytes(sandbox.linux_path(folder + u"vanto.cpy")), jobs[0]);
     EXPECT_EQ(progress.failure_reports(), 0);
     expect_page_closed();
-}
-
-// ------------------------------------------------------------ window progress
-
-TEST_F(Page_Output, TheWindowCountsRowsAndCopies) {
-    make_folder(u"C:\\Plots");
-    struct Case {
-        std::int32_t copies;
-        std::vector<winctl::ProgressState> bars;  // low, high, step, position, steps taken
-    };
-    // 130 rows: the first copy steps the rows bar 130 times; each copy re-sent
-    // restarts it at 0..132 (chunks 0 to 132) and steps it 133 times. With
-    // three copies the copies bar steps once at once, then every 3.9 rows or
-    // chunks: 32 times in the first copy and 33 in each other, 99 in all.
-    const Case cases[] = {
-        {1, {{0, 130, 1, 130, 130}}},
-        {3, {{0, 100, 1, 99, 99}, {0, 132, 1, 133, 130 + 2 * 133}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.copies << " copies");
-        Page_Setup setup;
-        setup.copies = c.copies;
-        setup.plot_path = u"C:\\Plots\\";
-        start_page(setup);
-        ASSERT_FALSE(end_page().thrown);
-        const std::vector<winctl::WindowInfo> windows = spool_windows();
-        ASSERT_FALSE(windows.empty());
-        const std::vector<winctl::ProgressState> bars = bars_of(windows.back().handle);
-        ASSERT_EQ(bars.size(), c.bars.size());
-        for (std::size_t i = 0; i < bars.size(); ++i) {
-            EXPECT_EQ(bars[i].low, c.bars[i].low) << "bar " << i;
-            EXPECT_EQ(bars[i].high, c.bars[i].high) << "bar " << i;
-            EXPECT_EQ(bars[i].step, c.bars[i].step) << "bar " << i;
-            EXPECT_EQ(bars[i].steps_taken, c.bars[i].steps_taken) << "bar " << i;
-        }
-        expect_page_closed();
-    }
-}
-
-struct Copies_Bar_Case {
-    std::int32_t copies;
-    std::uint32_t after_first;  // copies-bar steps once copy 1 has gone out
-    std::uint32_t after_second;
-    std::uint32_t after_last;
-    std::int32_t position;  // where the bar (0 to 100) stands at the end
-};
-
-// The copies bar counts rows in the first copy and chunks in each copy re-sent
-// (133 for 130 rows), and steps each time its counter reaches rows x copies
-// / 100; the counter starts again at 0 for every copy re-sent, so a copy
-// steps the bar only when its rows or chunks reach that threshold. Beyond 100
-// copies the first copy never reaches it, and with 999 copies (threshold
-// 1298.7) no copy does: the bar keeps its first step.
-TEST_F(Page_Output, TheCopiesBarStepsWhenACopyReachesItsThreshold) {
-    const Copies_Bar_Case cases[] = {
-        // threshold 3.9: 32 steps in copy 1, 33 in each copy re-sent
-        {3, 33, 66, 99, 99},
-        // threshold 130: one step in every copy; the 101st step wraps the bar
-        {100, 2, 3, 101, 0},
-        // threshold 131.3: none in copy 1, one in every copy re-sent
-        {101, 1, 2, 101, 0},
-        // threshold 1298.7: none
-        {999, 1, 1, 1, 1},
-    };
-    make_folder(u"C:\\Plots");
-    for (const Copies_Bar_Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.copies << " copies");
-        Page_Setup setup;
-        setup.rows = 130;
-        setup.copies = c.copies;
-        setup.plot_path = u"C:\\Plots\\";
-        start_page(setup);
-        // A copy re-sent starts with the rows bar at 0: the copies bar then
-        // shows the copies sent before it. (The first query comes before the
-        // window exists.)
-        std::vector<std::uint32_t> steps_after_copy;
-        progress.cancel_when([&steps_after_copy](std::int32_t) {
-            const std::optional<winctl::ProgressState> rows = winctl::progress_state(g_rows_bar);
-            const std::optional<winctl::ProgressState> copies = winctl::progress_state(g_copies_bar);
-            if (rows && copies && rows->position == 0) {
-                steps_after_copy.push_back(copies->steps_taken);
-            }
-            return false;
-        });
-        ASSERT_FALSE(end_page().thrown);
-        progress.cancel_when(nullptr);
-
-        const std::vector<winctl::WindowInfo> windows = spool_windows();
-        ASSERT_FALSE(windows.empty());
-        const std::vector<winctl::ProgressState> bars = bars_of(windows.back().handle);
-        ASSERT_EQ(bars.size(), 2u);
-        EXPECT_EQ(bars[0].high, 100);
-        steps_after_copy.push_back(bars[0].steps_taken);
-        ASSERT_EQ(steps_after_copy.size(), static_cast<std::size_t>(c.copies));
-        EXPECT_EQ(steps_after_copy[0], c.after_first);
-        EXPECT_EQ(steps_after_copy[1], c.after_second);
-        EXPECT_EQ(steps_after_copy.back(), c.after_last);
-        EXPECT_EQ(bars[0].position, c.position);
-        EXPECT_EQ(pagetest::jobs_of(page_output()).size(), static_cast<std::size_t>(c.copies));
-        expect_page_closed();
-    }
 }
 
 // ------------------------------------------------------------ nothing drawn

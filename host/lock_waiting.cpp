@@ -1,0 +1,33 @@
+#include "lock_waiting.h"
+
+#include <sys/file.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace cadhost {
+
+namespace {
+
+// How long a waiting taker sleeps between tries: a signal cuts the sleep
+// short, so an interrupt is seen at once.
+constexpr long lock_poll_nanoseconds = 10'000'000;
+
+}  // namespace
+
+Lock_Wait_Result Lock_Waiter::lock(int descriptor) {
+    // Polled rather than blocking, so that an interrupt that arrives just
+    // before a blocking call could start is not missed.
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Lock_Wait_Result::failed;
+        if (!m_announced && m_waiting.started) m_waiting.started();
+        m_announced = true;
+        if (m_waiting.give_up && m_waiting.give_up()) return Lock_Wait_Result::given_up;
+        const timespec pause{0, lock_poll_nanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+    return Lock_Wait_Result::locked;
+}
+
+}  // namespace cadhost
