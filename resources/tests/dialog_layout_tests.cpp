@@ -145,12 +145,33 @@ protected:
         // templates' own texts.
         m_runtime_texts[custom_settings_template][quality_label] = {g_editor_texts.quality_selection_high,
                                                                     g_editor_texts.quality_selection_fast};
+        // The lists without an owner show their chosen item themselves.
+        for (const Paper_Name& name : paper_names_mk_color) {
+            if (name.text[0] != 0) {
+                m_runtime_texts[custom_settings_template][paper_type_list].emplace_back(name.text);
+            }
+        }
+        for (const auto* choices : {color_correct_choices_color, color_correct_choices_mono}) {
+            for (int row = 0; row < choice_count; ++row) {
+                m_runtime_texts[custom_settings_template][quality_list].emplace_back(choices[row].name);
+            }
+        }
         m_runtime_texts[paper_config_template][density_label_black] = {
             loaded_string(m_modules["plugin"], density_label_black)};
         m_runtime_texts[paper_config_template][density_label_color] = {
             loaded_string(m_modules["plugin"], density_label_color)};
         for (const std::uint32_t spool : {112u, 116u, 117u}) {
             m_runtime_texts[spool][spool_copies_text] = {g_spool_status_texts.current_page};
+        }
+    }
+
+    void TearDown() override {
+        for (auto* modules : {&m_modules, &m_english}) {
+            for (const auto& [part, module] : *modules) {
+                if (module != nullptr) {
+                    FreeLibrary(module);
+                }
+            }
         }
     }
 
