@@ -215,11 +215,23 @@ class LanguageResourcesTest(unittest.TestCase):
             with self.subTest(lang=lang):
                 dialog = blob.dialogs[101]
                 self.assertEqual(dialog["style"], CUSTOM_STYLE)
-                self.assertEqual(dialog["rect"], (0, 0, 323, 243))
                 self.assertEqual((dialog["caption"], dialog["font_size"], dialog["font_face"]),
                                  (CUSTOM_CAPTIONS[lang], 9, "MS Sans Serif"))
-                summary = [(c["id"], c["class_name"], c["style"], c["rect"]) for c in dialog["controls"]]
-                self.assertEqual(summary, [(i, k, s, r) for i, k, s, r, _ in CUSTOM_CONTROLS])
+                # Every build has the English controls in the English order;
+                # the English build has the English geometry, the others
+                # their own (dialog_layout_tests checks that their texts fit).
+                summary = [(c["id"], c["class_name"], c["style"]) for c in dialog["controls"]]
+                self.assertEqual(summary, [(i, k, s) for i, k, s, _r, _t in CUSTOM_CONTROLS])
+                if lang == "en":
+                    self.assertEqual(dialog["rect"], (0, 0, 323, 243))
+                    self.assertEqual([c["rect"] for c in dialog["controls"]],
+                                     [r for _i, _k, _s, r, _t in CUSTOM_CONTROLS])
+                else:
+                    # A language may need a larger dialog, never a smaller one.
+                    x, y, width, height = dialog["rect"]
+                    self.assertEqual((x, y), (0, 0))
+                    self.assertGreaterEqual(width, 323)
+                    self.assertGreaterEqual(height, 243)
                 texts = [c["text"] for c in dialog["controls"]]
                 if lang == "en":
                     self.assertEqual(texts, [t for *_, t in CUSTOM_CONTROLS])

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control_text_layout.h"
 #include "gdi_objects.h"
 #include "text_rasterizer.h"
 #include "window_table.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr LONG frame_width = 3;
 constexpr LONG caption_height = 22;
-constexpr LONG combo_field_height = 24;
-constexpr LONG check_box_size = 13;
 
 constexpr COLORREF frame_color = 0x404040;
 constexpr COLORREF caption_color = 0xD1B499;  // a light blue bar
@@ -99,19 +98,12 @@ void paint_static(Painter& p, const ControlPicture& c, bool enabled) {
         return;
     }
     // A sunken label's text begins inside its edge and never covers it.
-    const LONG inset = (c.style & SS_SUNKEN) != 0 ? 2 : 0;
-    if (inset != 0) {
+    if ((c.style & SS_SUNKEN) != 0) {
         p.frame(RECT{0, 0, c.width, c.height}, shadow_color);
         p.clip_inside(RECT{1, 1, c.width - 1, c.height - 1});
     }
-    const LONG width = text_width(c.text);
-    LONG x = inset;
-    if ((c.style & SS_TYPEMASK) == SS_CENTER) {
-        x = centred(c.width, width);
-    } else if ((c.style & SS_TYPEMASK) == SS_RIGHT) {
-        x = c.width - inset - width;
-    }
-    p.text(c.text, x, inset, enabled ? text_color : gray_text);
+    const TextSpot spot = text_spot(c.class_name, c.style, c.width, c.height, text_width(c.text));
+    p.text(c.text, spot.x, spot.y, enabled ? text_color : gray_text);
 }
 
 void paint_button(Painter& p, const ControlPicture& c, bool enabled) {
@@ -120,8 +112,10 @@ void paint_button(Painter& p, const ControlPicture& c, bool enabled) {
     if (type == BS_GROUPBOX) {
         p.frame(RECT{0, text_line_height / 2, c.width, c.height}, shadow_color);
         if (!c.text.empty()) {
-            p.fill(RECT{6, 0, 10 + text_width(c.text), text_line_height}, face_color);
-            p.text(c.text, 8, 0, ink);
+            const LONG width = text_width(c.text);
+            const TextSpot spot = text_spot(c.class_name, c.style, c.width, c.height, width);
+            p.fill(RECT{spot.x - 2, spot.y, spot.x + 2 + width, spot.y + text_line_height}, face_color);
+            p.text(c.text, spot.x, spot.y, ink);
         }
         return;
     }
@@ -138,7 +132,8 @@ void paint_button(Painter& p, const ControlPicture& c, bool enabled) {
                 p.fill(RECT{6 + i, top + 7 - i, 7 + i, top + 10 - i}, ink);
             }
         }
-        p.text(c.text, check_box_size + 4, centred(c.height, text_line_height), ink);
+        const TextSpot spot = text_spot(c.class_name, c.style, c.width, c.height, text_width(c.text));
+        p.text(c.text, spot.x, spot.y, ink);
         return;
     }
     p.fill(RECT{0, 0, c.width, c.height}, face_color);
@@ -146,7 +141,8 @@ void paint_button(Painter& p, const ControlPicture& c, bool enabled) {
     if (type == BS_DEFPUSHBUTTON) {
         p.frame(RECT{1, 1, c.width - 1, c.height - 1}, frame_color);
     }
-    p.text(c.text, centred(c.width, text_width(c.text)), centred(c.height, text_line_height), ink);
+    const TextSpot spot = text_spot(c.class_name, c.style, c.width, c.height, text_width(c.text));
+    p.text(c.text, spot.x, spot.y, ink);
 }
 
 void paint_edit(Painter& p, const ControlPicture& c, bool enabled) {
@@ -155,7 +151,8 @@ void paint_edit(Painter& p, const ControlPicture& c, bool enabled) {
     if ((c.style & WS_BORDER) != 0) {
         p.frame(RECT{0, 0, c.width, c.height}, shadow_color);
     }
-    p.text(c.text, 3, centred(c.height, text_line_height), enabled ? text_color : gray_text);
+    const TextSpot spot = text_spot(c.class_name, c.style, c.width, c.height, text_width(c.text));
+    p.text(c.text, spot.x, spot.y, enabled ? text_color : gray_text);
 }
 
 void paint_list_box(Painter& p, const ControlPicture& c, bool enabled) {
@@ -171,11 +168,11 @@ void paint_list_box(Painter& p, const ControlPicture& c, bool enabled) {
 }
 
 void paint_combo_box(Painter& p, const ControlPicture& c, bool enabled, HWND parent) {
-    const LONG height = std::min(c.height, combo_field_height);
+    const LONG height = painted_rect(c.class_name, c.width, c.height).bottom;
     p.fill(RECT{0, 0, c.width, height}, enabled ? field_color : face_color);
     p.frame(RECT{0, 0, c.width, height}, shadow_color);
     // The drop-down button with its arrow.
-    const LONG button = 17;
+    const LONG button = combo_button_width;
     p.fill(RECT{c.width - button - 1, 1, c.width - 1, height - 1}, face_color);
     for (LONG i = 0; i < 4; ++i) {
         const LONG middle = c.width - 1 - button / 2 - 1;
@@ -199,8 +196,9 @@ void paint_combo_box(Painter& p, const ControlPicture& c, bool enabled, HWND par
         return;
     }
     if (selection >= 0) {
-        p.text(c.state.items[static_cast<std::size_t>(selection)].text, item.left + 1,
-               item.top + centred(item.bottom - item.top, text_line_height), enabled ? text_color : gray_text);
+        const std::u16string& shown = c.state.items[static_cast<std::size_t>(selection)].text;
+        const TextSpot spot = text_spot(c.class_name, c.style, c.width, c.height, text_width(shown));
+        p.text(shown, spot.x, spot.y, enabled ? text_color : gray_text);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "windows.h"
@@ -43,5 +44,27 @@ struct GdiCounts {
     std::size_t palettes_created = 0;  // every CreatePalette since reset()
 };
 GdiCounts gdi_counts();
+
+// A dialog's control as painting lays it out, in pixels of the dialog's
+// client area: the rectangle it paints (a combo box its closed field) and,
+// when it shows a text, the text's line (its width measured as it is drawn,
+// the line's height) and the room painting leaves the text (inside a push
+// button's frame, after a check box's box, inside a sunken label's edge, the
+// caption band of a group box less its left margin on each side, the field
+// of a combo box left of its button).
+struct ControlLayout {
+    HWND control = nullptr;
+    int id = 0;
+    std::u16string class_name;
+    DWORD style = 0;
+    std::u16string text;  // the text it shows; a combo box's selected item
+    RECT painted{0, 0, 0, 0};
+    bool shows_text = false;  // a kind that draws a text, with a text to draw
+    RECT text_rect{0, 0, 0, 0};
+    RECT text_room{0, 0, 0, 0};
+};
+// The dialog's live controls in creation (tab) order; empty when the handle
+// is no window.
+std::vector<ControlLayout> control_layouts(HWND dialog);
 
 }  // namespace winctl
