@@ -140,7 +140,7 @@ def out_of_memory():
 
 def out_of_memory_while_reading():
     """A plot file of 11 MB (ten dots calls of 100,000 points) read in an
-    address space of 80 MB, which a small plot file plots in: the reading
+    address space of 60 MB, which a small plot file plots in: the reading
     runs out of memory, and the host program says so with exit code 1 before
     it makes any file."""
     if SANITIZED == "1":
@@ -151,7 +151,9 @@ def out_of_memory_while_reading():
     points = [[i % 400, i // 400 % 300] for i in range(100000)]
     document["pages"][0]["calls"] = [{"call": "dots", "color": "#000000", "points": points}] * 10
     large = write_plot("many_points.json", document)
-    limit = 80 * 1000 * 1000
+    # The host program takes about 30 MB to plot a small page; the large file
+    # needs about 130 MB (x64) or 95 MB (x86) to be read.
+    limit = 60 * 1000 * 1000
 
     def limit_address_space():
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
