@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <system_error>
 #include <variant>
 
 #include "interrupt.h"
@@ -39,7 +40,14 @@ Drawing_Watch::Drawing_Watch(Show show) : m_show(std::move(show)) {
     // An interrupt that came before is seen at the first row.
     if (interrupted()) raise_drawing_attention();
     hostctl::set_drawing_check(&g_attention, &Drawing_Watch::check);
-    if (m_show) m_ticker = std::thread([this] { run_ticker(); });
+    if (!m_show) return;
+    try {
+        m_ticker = std::thread([this] { run_ticker(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (memory is short): the drawing goes on without
+        // progress within its calls.
+        m_show = nullptr;
+    }
 }
 
 Drawing_Watch::~Drawing_Watch() {
