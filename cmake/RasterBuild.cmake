@@ -8,6 +8,11 @@ set(RASTER_HOST_DIR "${RASTER_STAGE_ROOT}/C/Program Files/CAD Host")
 set(RASTER_DRV_DIR "${RASTER_HOST_DIR}/drv")
 set(RASTER_HOST_VERSIONS 14 15)
 
+# Large files in both widths: every file the programs and libraries write or
+# read (outputs, pictures, the copy file, working files) may pass 2 GiB, and
+# no structure holding an off_t differs between the units of a 32-bit build.
+add_compile_definitions(_FILE_OFFSET_BITS=64 _LARGEFILE_SOURCE)
+
 # Warnings are errors where we control the compiler (the presets and CI); a
 # plain build of the tree, as a packager runs it, only reports them.
 option(RASTER_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)

@@ -207,8 +207,8 @@ void check_limits(const Plot_File& plot) {
     std::size_t calls = 0;
     std::size_t points = 0;
     std::int64_t image_pixels = 0;
-    std::int64_t work = 0;
     for (const Page& drawn : plot.pages) {
+        std::int64_t work = 0;
         require(drawn.calls.size() <= Limits::max_calls_per_page);
         calls += drawn.calls.size();
         for (const Drawing_Call& call : drawn.calls) {
@@ -236,10 +236,10 @@ void check_limits(const Plot_File& plot) {
                 for (const Device_Point& point : *call_points) require(is_point(point));
             }
         }
+        require(work <= page_drawing_budget(page));
     }
     require(calls <= Limits::max_calls && points <= Limits::max_points &&
             image_pixels <= Limits::max_drawn_image_pixels);
-    require(work <= drawing_budget(page, plot.pages.size()));
     if (plot.faults.cancel_in_copy)
         require(*plot.faults.cancel_in_copy >= 2 && *plot.faults.cancel_in_copy <= plot.copies);
     if (plot.faults.engine_failure) require(plot.faults.engine_failure->code != 0);

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "drawing_watch.h"
+
 namespace cadhost {
 
 namespace {
@@ -10,6 +12,8 @@ volatile std::sig_atomic_t g_interrupted = 0;
 
 extern "C" void on_interrupt(int signal_number) {
     g_interrupted = 1;
+    // A drawing call under way ends at its next row.
+    raise_drawing_attention();
     // The next one of this signal is not caught.
     std::signal(signal_number, SIG_DFL);
 }

@@ -49,8 +49,8 @@ struct Limits {
     static constexpr std::int64_t max_page_width = 65535;
     static constexpr std::int64_t max_page_pixels = std::int64_t{1} << 31;
     static constexpr double max_line_weight = 1000.0;
-    // The drawing of a plot may touch at most this many times the pixels of
-    // its pages' images (plot_file_work.h).
+    // The drawing of a page may touch at most this many times the pixels of
+    // its page image (plot_file_work.h).
     static constexpr std::int64_t max_drawing_pages = 64;
 };
 
@@ -259,7 +259,9 @@ struct Read_Result {
     bool ok() const { return plot.has_value(); }
 };
 
-// Reads a plot file from its bytes. Never throws for any input.
+// Reads a plot file from its bytes. Answers a plot or a refusal for any
+// input; only memory running out throws (std::bad_alloc), and then nothing
+// read is left behind.
 Read_Result read_plot_file(std::string_view bytes, const Reader_Context& context = {});
 
 // The value of a pixel of generated or explicit pixels (x from the left, y

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace cadhost::plot::json_read {
 
@@ -56,42 +57,36 @@ std::string type_name(const Json& value) {
 // the nesting depth, and the keys already seen in each open object.
 class Document_Watch {
 public:
-    bool on_event(nlohmann::detail::parse_event_t event, const Json& parsed) {
-        using Event = nlohmann::detail::parse_event_t;
-        switch (event) {
-        case Event::object_start:
-        case Event::array_start:
-            begin_element();
-            if (m_frames.size() >= static_cast<std::size_t>(Limits::max_nesting)) {
-                throw Refused{path(), "nests deeper than " + std::to_string(Limits::max_nesting) + " levels"};
-            }
-            m_frames.push_back(Frame{event == Event::object_start, {}, 0, false, {}});
-            break;
-        case Event::object_end:
-        case Event::array_end:
-            if (!m_frames.empty()) m_frames.pop_back();
-            break;
-        case Event::key: {
-            Frame& frame = m_frames.back();
-            // Checked before the parser adds the member, whose search of the
-            // object's members grows with their number.
-            if (frame.keys.size() >= Limits::max_object_members) {
-                const std::string object = path(m_frames.size() - 1);
-                throw Refused{object, (object.empty() ? "the plot file holds more than " : "holds more than ") +
-                                          std::to_string(Limits::max_object_members) + " members"};
-            }
-            frame.key = parsed.get<std::string>();
-            if (!frame.keys.insert(frame.key).second) {
-                throw Refused{path(), "appears twice in its object"};
-            }
-            break;
+    // An object or a list begins; refused when it nests too deeply.
+    void open(bool object) {
+        begin_element();
+        if (m_frames.size() >= static_cast<std::size_t>(Limits::max_nesting)) {
+            throw Refused{path(), "nests deeper than " + std::to_string(Limits::max_nesting) + " levels"};
         }
-        case Event::value:
-            begin_element();
-            break;
-        }
-        return true;
+        m_frames.push_back(Frame{object, {}, 0, false, {}});
     }
+
+    void close() {
+        if (!m_frames.empty()) m_frames.pop_back();
+    }
+
+    // A member of the open object; checked before the member is added, whose
+    // search of the object's members grows with their number.
+    void key(const std::string& name) {
+        Frame& frame = m_frames.back();
+        if (frame.keys.size() >= Limits::max_object_members) {
+            const std::string object = path(m_frames.size() - 1);
+            throw Refused{object, (object.empty() ? "the plot file holds more than " : "holds more than ") +
+                                      std::to_string(Limits::max_object_members) + " members"};
+        }
+        frame.key = name;
+        if (!frame.keys.insert(frame.key).second) {
+            throw Refused{path(), "appears twice in its object"};
+        }
+    }
+
+    // A value that is no object or list.
+    void value() { begin_element(); }
 
 private:
     struct Frame {
@@ -123,6 +118,99 @@ private:
     std::vector<Frame> m_frames;
 };
 
+// Builds the document from the parser's events into a value the caller owns,
+// as the parser's own builder does, with the watch's checks before each
+// value is added.
+class Document_Builder {
+public:
+    explicit Document_Builder(Json& root) : m_root(root) {}
+
+    bool null() { return scalar(nullptr); }
+    bool boolean(bool value) { return scalar(value); }
+    bool number_integer(Json::number_integer_t value) { return scalar(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return scalar(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return scalar(value); }
+    bool string(Json::string_t& value) { return scalar(value); }
+    bool binary(Json::binary_t& value) { return scalar(value); }
+
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(Json::string_t& name) {
+        m_watch.key(name);
+        m_member = &m_open.back()->operator[](name);
+        return true;
+    }
+
+    template <class Error>
+    bool parse_error(std::size_t, const std::string&, const Error& error) {
+        throw error;
+    }
+
+private:
+    template <class Value>
+    bool scalar(Value&& value) {
+        m_watch.value();
+        add(Json(std::forward<Value>(value)));
+        return true;
+    }
+
+    bool open(bool object) {
+        m_watch.open(object);
+        m_open.push_back(add(Json(object ? Json::value_t::object : Json::value_t::array)));
+        return true;
+    }
+
+    bool close() {
+        m_watch.close();
+        m_open.pop_back();
+        return true;
+    }
+
+    // Puts the value where the document is at: the root, the next element of
+    // the open list, or the member of the open object whose key came last.
+    Json* add(Json&& value) {
+        if (m_open.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        if (m_open.back()->is_array()) {
+            m_open.back()->push_back(std::move(value));
+            return &m_open.back()->back();
+        }
+        *m_member = std::move(value);
+        return m_member;
+    }
+
+    Json& m_root;
+    std::vector<Json*> m_open;  // the open objects and lists, outermost first
+    Json* m_member = nullptr;   // the member of the open object being read
+    Document_Watch m_watch;
+};
+
+// Empties a value from its innermost members outward, so that no value
+// destroyed has members left: the library's destruction of a value with
+// members sets them aside in a list it allocates, which may be what the
+// process has run out of. Recurses no deeper than the nesting limit.
+// Members go from the last, so that none is moved (which would copy its key).
+void dismantle(Json& value) noexcept {
+    if (value.is_array()) {
+        Json::array_t& elements = value.get_ref<Json::array_t&>();
+        while (!elements.empty()) {
+            dismantle(elements.back());
+            elements.pop_back();
+        }
+    } else if (value.is_object()) {
+        Json::object_t& members = value.get_ref<Json::object_t&>();
+        while (!members.empty()) {
+            dismantle(members.back().second);
+            members.pop_back();
+        }
+    }
+}
+
 // The parser's message without its exception tag ("[json.exception...] ").
 std::string parse_message(const std::exception& error) {
     std::string text = error.what();
@@ -148,15 +236,12 @@ std::string member_path(const std::string& parent, std::string_view key) {
     return parent + "[" + quoted_text(key) + "]";
 }
 
-Json parse_document(std::string_view bytes) {
-    Document_Watch watch;
+Document::~Document() { dismantle(m_root); }
+
+void parse_document(std::string_view bytes, Document& document) {
+    Document_Builder builder(document.m_root);
     try {
-        return Json::parse(
-            bytes.begin(), bytes.end(),
-            [&watch](int, nlohmann::detail::parse_event_t event, Json& parsed) {
-                return watch.on_event(event, parsed);
-            },
-            true, false);
+        Json::sax_parse(bytes.begin(), bytes.end(), &builder, nlohmann::detail::input_format_t::json, true, false);
     } catch (const Json::parse_error& error) {
         throw Refused{"", "the plot file is not JSON: " + parse_message(error)};
     } catch (const Json::exception& error) {

@@ -23,9 +23,27 @@ struct Refused {
     std::string message;
 };
 
-// Parses the whole document within the nesting limit; refuses text that is
-// not JSON, nests too deeply or repeats a field of an object.
-Json parse_document(std::string_view bytes);
+// A parsed document. It is taken apart when it goes without asking for
+// memory, so that memory running out while the document is read or used
+// ends in std::bad_alloc, never in the document's destruction.
+class Document {
+public:
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+    ~Document();
+
+    const Json& root() const { return m_root; }
+
+private:
+    friend void parse_document(std::string_view bytes, Document& document);
+    Json m_root;
+};
+
+// Parses the whole document into `document` within the nesting limit;
+// refuses text that is not JSON, nests too deeply or repeats a field of an
+// object. Memory running out throws std::bad_alloc.
+void parse_document(std::string_view bytes, Document& document);
 
 // One value of the document and its path.
 class Field {

@@ -10,7 +10,11 @@ constexpr float millimetres_per_inch = 25.4f;
 // Media in any other kind of unit are already pixels, at this resolution.
 constexpr std::int32_t millimetre_kind = 1;
 constexpr std::int32_t pixel_media_resolution = 100;
-// A positive half rounds up, a negative half toward zero.
+// A bound rounds as the driver rounds it: b + 0.5 (b - 0.499999 when
+// negative) in single precision, cut toward zero. A positive half rounds up; a
+// negative half toward zero only above -32, where the sum stays short of the
+// next whole number; an odd bound of 2^23 pixels or more gains one, the half
+// being a tie that single precision rounds to even (PLOT_FILE.md).
 constexpr float round_up_half = 0.5f;
 constexpr float round_down_half = 0.499999f;
 

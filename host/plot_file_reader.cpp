@@ -312,12 +312,13 @@ Read_Result read_plot_file(std::string_view bytes, const Reader_Context& context
         return result;
     }
     try {
-        const json_read::Json document = json_read::parse_document(bytes);
-        result.plot = read_document(Field(document, ""), context);
+        json_read::Document document;
+        json_read::parse_document(bytes, document);
+        result.plot = read_document(Field(document.root(), ""), context);
     } catch (const Refused& refused) {
         result.refusal = {refused.field, refused.message};
     } catch (const std::bad_alloc&) {
-        result.refusal = {"", "the plot file needs more memory than there is"};
+        throw;
     } catch (const std::exception& error) {
         result.refusal = {"", std::string("the plot file cannot be read: ") + error.what()};
     }

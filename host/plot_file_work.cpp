@@ -81,8 +81,8 @@ std::int64_t call_work(const Drawing_Call& call, const Page_Geometry& page, cons
         call);
 }
 
-std::int64_t drawing_budget(const Page_Geometry& page, std::size_t pages) {
-    return Limits::max_drawing_pages * static_cast<std::int64_t>(pages) * page.image_pixels();
+std::int64_t page_drawing_budget(const Page_Geometry& page) {
+    return Limits::max_drawing_pages * page.image_pixels();
 }
 
 }  // namespace cadhost::plot

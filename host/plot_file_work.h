@@ -1,8 +1,9 @@
 // The work a plot's drawing asks of the host renderer and the driver,
 // counted in the pixels its calls can touch: an upper bound of what the
 // renderer draws, computed from each call's points and sizes alone. The
-// reader refuses a plot whose calls, summed over all its pages, pass
-// Limits::max_drawing_pages times the pixels of its pages' images.
+// reader refuses a page whose calls pass Limits::max_drawing_pages times the
+// pixels of its page image: each page is bounded on its own, so that an
+// empty page lends no work to another.
 //
 // How the renderer draws (the host's rasteriser and the driver's actions):
 // - a triangle strip is filled triangle by triangle; each pixel a fill
@@ -46,7 +47,7 @@ std::int64_t triangle_pixels(const Device_Point& a, const Device_Point& b, const
 // The pixels one call on a page of `page` can touch.
 std::int64_t call_work(const Drawing_Call& call, const Page_Geometry& page, const std::vector<Picture>& pictures);
 
-// The most work the drawing of a plot of `pages` pages may ask for.
-std::int64_t drawing_budget(const Page_Geometry& page, std::size_t pages);
+// The most work the drawing of one page may ask for.
+std::int64_t page_drawing_budget(const Page_Geometry& page);
 
 }  // namespace cadhost::plot

@@ -23,8 +23,8 @@ struct Totals {
     std::size_t calls = 0;
     std::size_t points = 0;
     std::int64_t image_pixels = 0;
-    std::int64_t work = 0;  // pixels the calls can touch
-    std::int64_t work_budget = 0;
+    std::int64_t page_work = 0;  // pixels the calls of the page being read can touch
+    std::int64_t page_work_budget = 0;
 };
 
 // One pixel value of a pixel kind.
@@ -153,12 +153,12 @@ Strip_Image_Call read_strip_image(Object& object, const std::vector<Picture>& pi
 }
 
 void add_work(const Field& field, std::int64_t work, Totals& totals) {
-    if (work > totals.work_budget - totals.work) {
-        field.refuse("brings the pixels the plot's drawing can touch to more than " +
-                     std::to_string(totals.work_budget) + ", " + std::to_string(Limits::max_drawing_pages) +
-                     " times the pixels of its pages' images");
+    if (work > totals.page_work_budget - totals.page_work) {
+        field.refuse("brings the pixels the page's drawing can touch to more than " +
+                     std::to_string(totals.page_work_budget) + ", " + std::to_string(Limits::max_drawing_pages) +
+                     " times the pixels of its page image");
     }
-    totals.work += work;
+    totals.page_work += work;
 }
 
 Drawing_Call read_call(const Field& field, const std::vector<Picture>& pictures, const Page_Geometry& page,
@@ -228,8 +228,9 @@ std::vector<Page> read_pages(const Field& field, const std::vector<Picture>& pic
     const std::size_t page_count = field.list(Limits::max_pages);
     if (page_count == 0) field.refuse("must hold at least one page");
     Totals totals;
-    // Every page of a plot has the size of its one media.
-    totals.work_budget = drawing_budget(page, page_count);
+    // Every page of a plot has the size of its one media; each page's drawing
+    // is bounded on its own.
+    totals.page_work_budget = page_drawing_budget(page);
     std::vector<Page> pages;
     for (std::size_t p = 0; p < page_count; ++p) {
         Object page_object(field.element(p));
@@ -239,6 +240,7 @@ std::vector<Page> read_pages(const Field& field, const std::vector<Picture>& pic
             calls.refuse("brings the plot to more than " + std::to_string(Limits::max_calls) + " calls");
         }
         totals.calls += call_count;
+        totals.page_work = 0;
         Page drawn;
         for (std::size_t c = 0; c < call_count; ++c)
             drawn.calls.push_back(read_call(calls.element(c), pictures, page, totals));

@@ -3,7 +3,9 @@
 #include <sys/resource.h>
 #include <win_control.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "interrupt.h"
@@ -114,8 +116,27 @@ void Terminal_Progress::show_drawing(bool final_line) {
     if (mark == m_last_drawing_shown && !(final_line && m_redraw)) return;
     m_last_drawing_shown = mark;
     if (m_redraw) m_out << '\r';
-    m_out << "  page " << m_page << ": drawing calls " << m_calls_done << " of " << m_calls << " (" << done_percent
-          << "%)" << (m_redraw && !final_line ? "   " : "\n") << std::flush;
+    const std::string line = drawing_line(done_percent);
+    m_out << line;
+    if (line.size() < m_widest_drawing_line) m_out << std::string(m_widest_drawing_line - line.size(), ' ');
+    m_out << (m_redraw && !final_line ? "   " : "\n") << std::flush;
+}
+
+std::string Terminal_Progress::drawing_line(std::int32_t done_percent) const {
+    return "  page " + std::to_string(m_page) + ": drawing calls " + std::to_string(m_calls_done) + " of " +
+           std::to_string(m_calls) + " (" + std::to_string(done_percent) + "%)";
+}
+
+void Terminal_Progress::call_progress(std::int64_t filled, std::int64_t triangles, std::int64_t seconds) {
+    if (!m_redraw || !m_drawing || m_calls == 0) return;
+    const auto done_percent = static_cast<std::int32_t>(m_calls_done * static_cast<std::size_t>(percent) / m_calls);
+    const std::string line = drawing_line(done_percent) + ", call " + std::to_string(m_calls_done + 1) + ": " +
+                             std::to_string(filled) + " of " + std::to_string(triangles) + " triangles filled, " +
+                             std::to_string(seconds) + " s";
+    m_widest_drawing_line = std::max(m_widest_drawing_line, line.size());
+    m_out << '\r' << line << "   " << std::flush;
+    // The next count of calls is shown whatever it is.
+    m_last_drawing_shown = -1;
 }
 
 void Terminal_Progress::drawing_started(std::int32_t page, std::size_t calls) {
@@ -123,6 +144,7 @@ void Terminal_Progress::drawing_started(std::int32_t page, std::size_t calls) {
     m_calls = calls;
     m_calls_done = 0;
     m_last_drawing_shown = -1;
+    m_widest_drawing_line = 0;
     m_drawing = true;
     if (m_calls > 0) show_drawing(false);
 }

@@ -47,6 +47,11 @@ public:
     void drawing_started(std::int32_t page, std::size_t calls);
     void call_done(std::size_t done);
     void drawing_ended();
+    // Within a long strip, on a terminal: its triangles filled so far, and
+    // the seconds it has taken.
+    void call_progress(std::int64_t filled, std::int64_t triangles, std::int64_t seconds);
+    // Whether lines are redrawn in place (a terminal).
+    bool redraws() const { return m_redraw; }
 
     // Brackets one page's end_picture.
     void page_started(std::int32_t page);
@@ -69,6 +74,7 @@ private:
     std::int32_t final_copies_position() const;
     void show(const Bars& bars, bool final_line);
     void show_drawing(bool final_line);
+    std::string drawing_line(std::int32_t done_percent) const;
     bool wants_cancel(const Bars& bars);
 
     std::ostream& m_out;
@@ -80,6 +86,7 @@ private:
     std::size_t m_calls_done = 0;
     bool m_drawing = false;
     std::int32_t m_last_drawing_shown = -1;  // the calls quarter or percentage last shown
+    std::size_t m_widest_drawing_line = 0;   // a redrawn line's characters, to blank what a shorter one leaves
     bool m_sending = false;                  // inside end_picture
     bool m_page_cancelled = false;
     std::int32_t m_copy = 1;  // the copy being sent, as the rows bar shows it

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <vector>
 
+#include "drawing_watch.h"
 #include "interrupt.h"
 #include "output_file.h"
 #include "page_picture.h"
@@ -207,6 +208,15 @@ Plot_Outcome Protocol_Run::run(HMODULE module) {
 // and end_picture ends the page) and the pages after it.
 void Protocol_Run::run_pages(HT_Plotter_Device_Data& device, Host_Renderer& renderer) {
     const std::u16string document = winctl::u16(m_plot.document_path);
+    // A long call ends at an interrupt within a row, and shows on a terminal
+    // how far it has gone.
+    Drawing_Watch::Show show;
+    if (m_progress.redraws()) {
+        show = [this](std::int64_t filled, std::int64_t triangles, std::int64_t seconds) {
+            m_progress.call_progress(filled, triangles, seconds);
+        };
+    }
+    Drawing_Watch watch(std::move(show));
     for (std::size_t page = 0; page < m_plot.pages.size(); ++page) {
         // A page whose bytes cannot be written is not begun.
         if (interrupted() || m_outputs.stream->failed()) return;
@@ -231,7 +241,9 @@ void Protocol_Run::run_pages(HT_Plotter_Device_Data& device, Host_Renderer& rend
         start = Clock::now();
         for (const plot::Drawing_Call& call : calls) {
             if (interrupted()) break;
+            watch.call_started(call);
             renderer.draw(call);
+            watch.call_ended();
             ++m_page_timings.calls;
             m_progress.call_done(m_page_timings.calls);
         }
@@ -359,7 +371,7 @@ int run_plot_command(const Plot_Command& command, int host_version) {
     try {
         loaded = load_plot_file(command.plot_file, host_version);
     } catch (const std::bad_alloc&) {
-        std::cerr << program << ": " << command.plot_file << ": out of memory while reading the plot file\n";
+        std::cerr << program << ": out of memory while reading " << command.plot_file << "\n";
         return plot_failed;
     }
     if (!loaded) return plot_refused;

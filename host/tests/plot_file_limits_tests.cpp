@@ -132,6 +132,10 @@ TEST(PlotFileLimits, KeepsThePageWithinTheEnginesBandsAndItsPixels) {
         {"inverted upward", plot_of(0, 10, 10, -10, 0, 300, clear_page()),
          "media.printable_area.y1: must be greater than y0"},
         {"placed at negative bounds", plot_of(-300, -100, -50, -10, 0, 300, clear_page()), read},
+        {"65535 wide from -99999.5", plot_of(-99999.5, -34465, 0, 1, 0, 300, clear_page()), read},
+        {"65536 wide from -99999.5", plot_of(-99999.5, -34464, 0, 1, 0, 300, clear_page()),
+         "media.printable_area.x1: the page would be 65536 pixels wide; the engine's bands take pages of at most "
+         "65535 pixels wide"},
     });
 }
 
@@ -156,6 +160,12 @@ TEST(PlotFileLimits, KeepsImagesPicturesAndCustomItemsWithinTheirLimits) {
 
 TEST(PlotFileLimits, BoundsTheWorkOfTheDrawingAtTheCallThatPassesIt) {
     const auto page = [](const Json& calls) { return Json{{"calls", calls}}; };
+    // A page of one call, then `empty` pages without calls.
+    const auto empty_pages_after = [&page](const Json& call, int empty) {
+        Json pages = Json::array({page(Json::array({call}))});
+        for (int i = 0; i < empty; ++i) pages.push_back(page(Json::array()));
+        return pages;
+    };
     Json at_bound = clears(63);
     at_bound.push_back(dots(75));
     at_bound.push_back(strip({{0, 0}, {147, 0}, {0, 147}}));  // 10805 + 3 x 147 + 1 = 11247 pixels
@@ -165,14 +175,20 @@ TEST(PlotFileLimits, BoundsTheWorkOfTheDrawingAtTheCallThatPassesIt) {
     Json thin_lines = Json::array();
     for (int i = 0; i < 1000; ++i) thin_lines.push_back(strip({{0, 0}, {2, 0}, {4958, 7015}, {4960, 7015}}));
     const std::string past_one_page =
-        "brings the pixels the plot's drawing can touch to more than 724608, 64 times the pixels of its pages' images";
+        "brings the pixels the page's drawing can touch to more than 724608, 64 times the pixels of its page image";
     check_cases({
         {"64 clears", pixel_page_plot(Json::array({page(clears(64))})), read},
         {"65 clears", pixel_page_plot(Json::array({page(clears(65))})), "pages[0].calls[64]: " + past_one_page},
-        {"128 clears on two pages", pixel_page_plot(Json::array({page(clears(100)), page(clears(28))})), read},
-        {"129 clears on two pages", pixel_page_plot(Json::array({page(clears(100)), page(clears(29))})),
-         "pages[1].calls[28]: brings the pixels the plot's drawing can touch to more than 1449216, 64 times the "
-         "pixels of its pages' images"},
+        // Each page is bounded on its own: an empty page lends nothing.
+        {"64 clears on each of two pages", pixel_page_plot(Json::array({page(clears(64)), page(clears(64))})), read},
+        {"65 clears on the second page", pixel_page_plot(Json::array({page(clears(64)), page(clears(65))})),
+         "pages[1].calls[64]: " + past_one_page},
+        {"100 and 28 clears on two pages", pixel_page_plot(Json::array({page(clears(100)), page(clears(28))})),
+         "pages[0].calls[64]: " + past_one_page},
+        {"65 clears and an empty page", pixel_page_plot(Json::array({page(clears(65)), page(Json::array())})),
+         "pages[0].calls[64]: " + past_one_page},
+        {"65 page-sized triangles and 99 empty pages", pixel_page_plot(empty_pages_after(page_sized_strip(67), 99)),
+         "pages[0].calls[0]: " + past_one_page},
         {"clears, dots and a triangle at the bound", pixel_page_plot(Json::array({page(at_bound)})), read},
         {"one dot more", pixel_page_plot(Json::array({page(past_bound)})), "pages[0].calls[64]: " + past_one_page},
         {"64 page-sized triangles", pixel_page_plot(Json::array({page(Json::array({page_sized_strip(66)}))})), read},
@@ -181,8 +197,8 @@ TEST(PlotFileLimits, BoundsTheWorkOfTheDrawingAtTheCallThatPassesIt) {
         // A4 at 300 dpi: 2479 x 3507, its image 2490 x 3509.
         {"a 100-point page-sized strip",
          plot_of(0, 210, 0, 297, 1, 300, Json::array({page(Json::array({page_sized_strip(100)}))})),
-         "pages[0].calls[0]: brings the pixels the plot's drawing can touch to more than 559194240, 64 times the "
-         "pixels of its pages' images"},
+         "pages[0].calls[0]: brings the pixels the page's drawing can touch to more than 559194240, 64 times the "
+         "pixels of its page image"},
         // A4 at 600 dpi: each line 2 x 21048 pixels of 4 x 4 dots; the page image 4971 x 7017.
         {"1000 thin lines across the page", plot_of(0, 210, 0, 297, 1, 600, Json::array({page(thin_lines)})), read},
     });
@@ -199,16 +215,16 @@ TEST(PlotFileLimits, CountsDotsAndFillsAsBlocksOfSixteenAbove400Dpi) {
     check_cases({
         {"10452 dots at 401 dpi", plot_at(401, 10452), read},
         {"10453 dots at 401 dpi", plot_at(401, 10453),
-         "pages[0].calls[64]: brings the pixels the plot's drawing can touch to more than 10702848, 64 times the "
-         "pixels of its pages' images"},
+         "pages[0].calls[64]: brings the pixels the page's drawing can touch to more than 10702848, 64 times the "
+         "pixels of its page image"},
         {"10453 dots at 400 dpi", plot_at(400, 10453), read},
         // A4 at 600 dpi: four page-sized triangles of 4 x 4 dots are 64 pages.
         {"4 page-sized triangles at 600 dpi",
          plot_of(0, 210, 0, 297, 1, 600, Json::array({{{"calls", Json::array({page_sized_strip(6)})}}})), read},
         {"5 page-sized triangles at 600 dpi",
          plot_of(0, 210, 0, 297, 1, 600, Json::array({{{"calls", Json::array({page_sized_strip(7)})}}})),
-         "pages[0].calls[0]: brings the pixels the plot's drawing can touch to more than 2232416448, 64 times the "
-         "pixels of its pages' images"},
+         "pages[0].calls[0]: brings the pixels the page's drawing can touch to more than 2232416448, 64 times the "
+         "pixels of its page image"},
     });
 }
 
@@ -237,6 +253,15 @@ TEST(PlotFileLimits, ComputesThePageAsTheDriverDoes) {
         {"A4 at 600 x 300 dpi", media_of(0, 210, 0, 297, 1), 600, 300, {4960, 3507, 600}},
         {"pixel media as given", media_of(0, 210, 0, 297, 0), 600, 600, {210, 297, 100}},
         {"-2.5 rounds to -2", media_of(-2.5, 10, -2.6, 10, 2), 300, 300, {12, 13, 100}},
+        // Bounds rounded as the driver rounds them: b + 0.5 or b - 0.499999 in
+        // single precision, cut toward zero.
+        {"2.5 rounds to 3", media_of(2.5, 10, 0, 10, 0), 300, 300, {7, 10, 100}},
+        {"-31.5 rounds to -31", media_of(-31.5, 10, 0, 10, 0), 300, 300, {41, 10, 100}},
+        {"-32.5 rounds to -33", media_of(-32.5, 10, 0, 10, 0), 300, 300, {43, 10, 100}},
+        {"-99999.5 rounds to -100000", media_of(-99999.5, -34464, 0, 10, 0), 300, 300, {65536, 10, 100}},
+        // 90000 mm and 90002 mm at 2400 dpi: 8503937 and 8504126 pixels; the
+        // odd one gains one. 1 mm: 94.49 pixels.
+        {"an odd bound past 2^23 pixels gains one", media_of(90000, 90002, 0, 1, 1), 2400, 2400, {187, 93, 2400}},
         {"400.9 dpi is 400", media_of(0, 25.4, 0, 25.4, 1), 400.9, 400.9, {400, 400, 400}},
         // In double precision 199.49... and 196.50...: 198 x 196.
         {"bounds in single precision", media_of(0, 16.891, 0, 16.637, 1), 300, 300, {199, 195, 300}},

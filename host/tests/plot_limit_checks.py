@@ -4,11 +4,13 @@ host version:
 
   plot_limit_checks.py <cadhost program> <host version> <plots folder> <work folder>
 
-A page wider than the engine's bands and a plot whose drawing would fill far
-more than its page are refused with the reader's one message and exit code 2
+A page wider than the engine's bands and a page whose drawing would fill far
+more than its page image (also when the plot's other pages are empty) are
+refused with the reader's one message and exit code 2
 before any plug-in is loaded: nothing is plotted and no output is written. The
 widest page the reader accepts (65535 pixels, sent in bands of 65536) plots.
 """
+import json
 import os
 import subprocess
 import sys
@@ -25,11 +27,28 @@ CASES = [
     # A4 at 300 dpi (its page image 2490 x 3509 pixels), a clear and a strip of
     # 98 triangles that each cover the page.
     ("too_much_fill.json",
-     "pages[0].calls[1]: brings the pixels the plot's drawing can touch to more than 559194240, 64 times the "
-     "pixels of its pages' images"),
+     "pages[0].calls[1]: brings the pixels the page's drawing can touch to more than 559194240, 64 times the "
+     "pixels of its page image"),
 ]
 
 failures = []
+
+
+def empty_pages_lend_nothing(work):
+    """A 65535 x 32768 page with one strip of 6400 triangles of half the
+    window each, and 99 empty pages: 6400 windows of work on one page, 64
+    allowed."""
+    corners = [[0, 0], [65546, 0], [0, 32770], [65546, 32770]]
+    document = {"format": "cadhost plot", "version": 1, "plugin": {"language": "en"},
+                "media": {"name": "Pixels", "description": {"kind": 0},
+                          "printable_area": {"x0": 0, "x1": 65535, "y0": 0, "y1": 32768}},
+                "pages": [{"calls": [{"call": "triangle_strip", "color": "#000000",
+                                      "points": [corners[i % 4] for i in range(6402)]}]}]
+                + [{"calls": []} for _ in range(99)]}
+    path = os.path.join(work, "empty_pages_lend_nothing.json")
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump(document, file)
+    return path
 
 
 def check(condition, message):
@@ -38,6 +57,9 @@ def check(condition, message):
 
 
 os.makedirs(WORK, exist_ok=True)
+CASES.append((empty_pages_lend_nothing(WORK),
+              "pages[0].calls[0]: brings the pixels the page's drawing can touch to more than 137468314880, 64 "
+              "times the pixels of its page image"))
 for name, expected in CASES:
     path = os.path.join(PLOTS, name)
     out = os.path.join(WORK, name + ".prn")

@@ -4,9 +4,10 @@ program of one host version and width:
 
   plot_unfinished_checks.py <cadhost program> <host version> <plots folder> <work folder> <sanitized: 0 or 1>
 
-Whether the disk fills up, memory runs out or the user interrupts the plot
-(SIGINT, as Ctrl-C sends it) while the page is drawn or while its stream is
-written, the host program says why, exits with its code (1; 130 for an
+Whether the disk fills up, memory runs out (also while the plot file is
+read) or the user interrupts the plot (SIGINT, as Ctrl-C sends it; SIGTERM)
+while the page is drawn, also within one long drawing call, or while its
+stream is written, the host program says why, exits with its code (1; 130 for an
 interrupt), leaves the old output and the old picture byte for byte as they
 were and leaves no new file beside them.
 """
@@ -18,6 +19,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import time
 
 CADHOST, HOST_VERSION, PLOTS, WORK, SANITIZED = sys.argv[1:6]
 OLD_OUTPUT = b"the old output"
@@ -136,6 +138,42 @@ def out_of_memory():
     expect_old_files_kept("out of memory", folder)
 
 
+def out_of_memory_while_reading():
+    """A plot file of 11 MB (ten dots calls of 100,000 points) read in an
+    address space of 60 MB, which a small plot file plots in: the reading
+    runs out of memory, and the host program says so with exit code 1 before
+    it makes any file."""
+    if SANITIZED == "1":
+        print("SKIPPED: out of memory while reading: the address sanitizer needs more address space than any small "
+              "limit leaves")
+        return
+    document = small_rgb()
+    points = [[i % 400, i // 400 % 300] for i in range(100000)]
+    document["pages"][0]["calls"] = [{"call": "dots", "color": "#000000", "points": points}] * 10
+    large = write_plot("many_points.json", document)
+    # The host program takes about 30 MB to plot a small page; the large file
+    # needs about 130 MB (x64) or 95 MB (x86) to be read.
+    limit = 60 * 1000 * 1000
+
+    def limit_address_space():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    for title, plot, status in (("a small plot file in the same address space", os.path.join(PLOTS, "small_rgb.json"),
+                                 0),
+                                ("out of memory while reading", large, 1)):
+        folder = folder_with_old_files("reading_" + str(status))
+        result = subprocess.run([CADHOST, "plot", plot, "--out", os.path.join(folder, "out.prn"), "--picture",
+                                 os.path.join(folder, "page.png")], cwd=WORK, capture_output=True, text=True,
+                                timeout=600, preexec_fn=limit_address_space)
+        output = result.stdout + result.stderr
+        check(result.returncode == status, "%s: exit code %d, not %d\n%s" % (title, result.returncode, status, output))
+        if status == 1:
+            expected = "cadhost%s: out of memory while reading %s\n" % (HOST_VERSION, plot)
+            check(result.stderr == expected, "%s: standard error %r, not %r" % (title, result.stderr, expected))
+            check(result.stdout == "", "%s: the plug-in was loaded\n%s" % (title, output))
+            expect_old_files_kept(title, folder)
+
+
 def interrupt(title, document, sign_of_the_moment, name):
     """Plots the document, sends SIGINT when a progress line holds the sign,
     and checks how the plot ended."""
@@ -189,6 +227,48 @@ def interrupts():
     check("copy 999" not in output, "interrupt while writing: every copy was sent\n%s" % output)
 
 
+def interrupts_within_a_long_call():
+    """A 1-bit page of 65535 x 32768 pixels and one strip of 64 triangles of
+    half its window each: a single call that draws for minutes. A signal
+    that comes while it is drawn ends the plot at once; the test allows 10
+    seconds."""
+    corners = [[0, 0], [65546, 0], [0, 32770], [65546, 32770]]
+    document = {"format": "cadhost plot", "version": 1, "plugin": {"language": "en"},
+                "media": {"name": "Pixels", "description": {"kind": 0},
+                          "printable_area": {"x0": 0, "x1": 65535, "y0": 0, "y1": 32768}},
+                "resolution": {"color_system": "bitonal"},
+                "pages": [{"calls": [{"call": "triangle_strip", "color": "#000000",
+                                      "points": [corners[i % 4] for i in range(66)]}]}]}
+    plot = write_plot("long_call.json", document)
+    for signal_number in (signal.SIGINT, signal.SIGTERM):
+        title = "%s within a long call" % signal.Signals(signal_number).name
+        folder = folder_with_old_files("long_call_" + signal.Signals(signal_number).name)
+        process = subprocess.Popen([CADHOST, "plot", plot, "--out", os.path.join(folder, "out.prn"), "--picture",
+                                    os.path.join(folder, "page.png")],
+                                   cwd=WORK, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        lines = []
+        for line in process.stdout:
+            lines.append(line)
+            if "drawing calls 0 of 1" in line:
+                break
+        # Well inside the first triangle.
+        time.sleep(1)
+        process.send_signal(signal_number)
+        sent = time.monotonic()
+        try:
+            rest, _ = process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            rest, _ = process.communicate()
+            check(False, "%s: still drawing 10 s after the signal" % title)
+        output = "".join(lines) + rest
+        print("%s: ended %.2f s after the signal" % (title, time.monotonic() - sent))
+        check(process.returncode in (INTERRUPTED, 128 + signal_number), "%s: exit code %d\n%s"
+              % (title, process.returncode, output))
+        check("the plot was interrupted" in output, "%s: not said to be interrupted\n%s" % (title, output))
+        expect_old_files_kept(title, folder)
+
+
 def failed_plots():
     """A plot the plug-in fails, or whose output channel falls short, leaves
     the old output and picture as they were."""
@@ -221,7 +301,9 @@ os.makedirs(WORK, exist_ok=True)
 failed_plots()
 full_file_system()
 out_of_memory()
+out_of_memory_while_reading()
 interrupts()
+interrupts_within_a_long_call()
 for failure in failures:
     print("FAILED:", failure)
 print("%d checks failed" % len(failures) if failures else "all checks passed")

@@ -4,6 +4,7 @@
 // language and version. Plug-in code never includes this header.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -131,6 +132,22 @@ HT_EXPORT std::vector<Drawing_Call> drawing_calls();
 // Whether the standard drawing routines record their calls (default true); a
 // program that draws plots of any length turns this off.
 HT_EXPORT void set_record_drawing_calls(bool record);
+
+// ------------------------------------------------------------ long drawing
+
+// A drawing call can be long (a triangle the size of a large page is filled
+// pixel by pixel). The standard drawing routines load `*attention` before
+// each row or column of a fill and each row of an image, and nothing more
+// while it is 0; when it is not 0 they call `check`, and when that answers
+// true they end the call, drawing nothing more of it. `check` runs on the
+// drawing thread (it may show progress); `attention` may be raised from a
+// signal handler or another thread. The program owns both; nulls remove
+// them, and so does reset().
+HT_EXPORT void set_drawing_check(const std::atomic<std::uint32_t>* attention, bool (*check)());
+// The polygons the standard drawing routines have begun to fill (a triangle
+// strip's triangles each count) since the library was loaded: how far a
+// long call has gone.
+HT_EXPORT std::int64_t polygon_fills();
 
 // One value written into a custom item.
 struct Custom_Write {

@@ -2,7 +2,8 @@
 // device's own actions: polygons and strips pixel by pixel through the dot
 // action (top-left rule, lines of a polygon without area widened, clip
 // region, window), images row by row through the image action of the
-// device's colour system.
+// device's colour system; a long call ends where the program's check says so.
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -503,6 +504,68 @@ TEST_F(Drawing_Test, BitonalImageOfAnotherFormatIsRecodedOnce) {
     EXPECT_EQ(device.images[1].p1.y, 0);
     EXPECT_EQ(device.images[1].values, (std::vector<std::uint32_t>{0xF0, 0x40}));
     EXPECT_EQ(hostctl::drawing_calls().size(), 3u) << "two handed back, recorded and not drawn again";
+}
+
+
+// ------------------------------------------------------------ long calls
+
+// The program's check: counts its calls and answers true from the
+// `stop_from`-th on (0: never).
+std::int32_t g_checks = 0;
+std::int32_t g_stop_from = 0;
+bool count_and_answer() {
+    ++g_checks;
+    return g_stop_from != 0 && g_checks >= g_stop_from;
+}
+
+struct Long_Call_Case {
+    const char* name;
+    std::uint32_t attention;
+    std::int32_t stop_from;
+    std::size_t dots;    // drawn of a 4 x 4 square, a line through 4 columns
+    std::size_t images;  // rows drawn of a 3-row image
+    std::int32_t checks;
+};
+
+TEST_F(Drawing_Test, ALongCallEndsWhereTheProgramsCheckSaysSo) {
+    const HT_DCI_Point square[4] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+    const HT_DCI_Point line[3] = {{0, 5, 0}, {3, 5, 0}, {3, 5, 0}};
+    std::uint32_t pixels[6] = {};
+    const HT_Shared_Image image(2, 3, 1, pixels, 8);
+    const Long_Call_Case cases[] = {
+        {"nothing asked: no check", 0, 0, 16 + 4, 3, 0},
+        {"asked, never stopped: a check per row or column", 1, 0, 16 + 4, 3, 4 + 4 + 3},
+        {"stopped at the third row", 1, 3, 8, 0, 3 + 1 + 1},
+        {"stopped at once", 1, 1, 0, 0, 1 + 1 + 1},
+    };
+    for (const Long_Call_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording_Device device;
+        const HT_Rendition rendition;
+        std::atomic<std::uint32_t> attention{c.attention};
+        g_checks = 0;
+        g_stop_from = c.stop_from;
+        hostctl::set_drawing_check(&attention, &count_and_answer);
+        HD_Fill_2DI_Polygon(&device, &rendition, 4, square, 1, 1, false, false);
+        HD_Fill_2DI_Polygon(&device, &rendition, 3, line, 1, 1, true, false);
+        const HT_DCI_Point at{0, 10, 0};
+        HD_Standard_Draw_DCI_Image(&device, &rendition, &at, &image);
+        hostctl::set_drawing_check(nullptr, nullptr);
+        EXPECT_EQ(device.dots.size(), c.dots);
+        EXPECT_EQ(device.images.size(), c.images);
+        EXPECT_EQ(g_checks, c.checks);
+    }
+}
+
+TEST_F(Drawing_Test, EveryPolygonFillIsCounted) {
+    const HT_DCI_Point strip[5] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0}, {0, 8, 0}};
+    Recording_Device device;
+    const HT_Rendition rendition;
+    const std::int64_t before = hostctl::polygon_fills();
+    HD_Standard_Draw_DCI_Polytriangle(&device, &rendition, 5, strip);
+    EXPECT_EQ(hostctl::polygon_fills() - before, 3);
+    HD_Fill_2DI_Polygon(&device, &rendition, 3, strip, 1, 1, false, false);
+    EXPECT_EQ(hostctl::polygon_fills() - before, 4);
 }
 
 }  // namespace

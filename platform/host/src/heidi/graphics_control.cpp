@@ -11,6 +11,7 @@ void reset_graphics() {
     clear_unbalanced_releases();
     clear_drawing_calls();
     clear_inside_tests();
+    clear_drawing_check();
 }
 
 }  // namespace hostctl::detail

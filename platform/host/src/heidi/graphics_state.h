@@ -6,5 +6,6 @@ namespace hostctl::detail {
 void clear_unbalanced_releases();
 void clear_drawing_calls();
 void clear_inside_tests();
+void clear_drawing_check();
 
 }  // namespace hostctl::detail

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "drawing_check.h"
+
 namespace host_raster {
 
 namespace {
@@ -48,6 +50,9 @@ void fill_area(const std::vector<Point>& points, const Window& window, Pixel_Run
     }
     std::vector<std::int64_t> crossings;
     for (std::int64_t y = std::max(low + 1, window.bottom); y <= std::min(high, window.top); ++y) {
+        if (drawing_stopped()) {
+            return;
+        }
         crossings.clear();
         for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
             const Point& a = points[j];
@@ -106,6 +111,9 @@ void fill_line(const std::vector<Point>& points, std::int64_t width, bool widen_
     const std::int64_t dv = across(b) - across(a);
 
     for (std::int64_t u = std::max(along(a), u_min); u <= std::min(along(b), u_max); ++u) {
+        if (drawing_stopped()) {
+            return;
+        }
         // The line's span across at this step, times 2 * denominator.
         std::int64_t denominator = 1;
         std::int64_t low = v_low;

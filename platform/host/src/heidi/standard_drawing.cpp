@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "device_drawing.h"
+#include "drawing_check.h"
 #include "graphics_state.h"
 #include "polygon_raster.h"
 
@@ -64,6 +65,7 @@ void fill(HT_Renderer_Data* renderer, const HT_Rendition* rendition, std::int32_
     if (!dots.ready()) {
         return;
     }
+    host_raster::count_polygon_fill();
     host_raster::fill_polygon(std::span(points, static_cast<std::size_t>(count)), width, widen_vertically,
                               host_raster::window_of(*renderer), dots);
 }
@@ -144,7 +146,7 @@ void HD_Standard_Draw_DCI_Image(HT_Renderer_Data* renderer, const HT_Rendition* 
     std::vector<std::uint32_t> colors(static_cast<std::size_t>(width));
     const std::int64_t first = std::max<std::int64_t>(0, point->y - window.top);
     const std::int64_t last = std::min<std::int64_t>(height - 1, point->y - window.bottom);
-    for (std::int64_t i = first; i <= last; ++i) {
+    for (std::int64_t i = first; i <= last && !host_raster::drawing_stopped(); ++i) {
         std::memcpy(colors.data(), bytes + i * image->get_row_bytes(), static_cast<std::size_t>(4 * width));
         rows.row(point->x, point->y - i, colors.data(), width);
     }
@@ -186,7 +188,7 @@ void HD_Standard_Draw_DCI_Bitonal_Image(HT_Renderer_Data* renderer, const HT_Ren
     std::vector<std::uint32_t> colors(static_cast<std::size_t>(width));
     const std::int64_t first = std::max<std::int64_t>(0, top - window.top);
     const std::int64_t last = std::min<std::int64_t>(height - 1, top - window.bottom);
-    for (std::int64_t i = first; i <= last; ++i) {
+    for (std::int64_t i = first; i <= last && !host_raster::drawing_stopped(); ++i) {
         const std::uint8_t* row = pixels + i * row_bytes;
         for (std::int64_t j = 0; j < width; ++j) {
             colors[static_cast<std::size_t>(j)] = ((row[j / 8] >> (7 - j % 8)) & 1) != 0 ? set : clear;

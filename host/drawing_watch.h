@@ -1,0 +1,54 @@
+// Drawing calls that take long (a strip of triangles the size of a large
+// page): the host program installs a check on the host's fill routines so
+// that an interrupt ends a call within a row, and, where progress is shown
+// on a terminal, says about every second how far a long strip has gone.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "plot_file.h"
+
+namespace cadhost {
+
+// Asks the drawing under way to look at the interrupt flag; safe in a signal
+// handler.
+void raise_drawing_attention() noexcept;
+
+// One at a time, for the drawing of a plot.
+class Drawing_Watch {
+public:
+    // `show` gets, about every second while a strip is drawn, the triangles
+    // it has filled, its triangles and the whole seconds it has taken so far;
+    // without it nothing is shown and only interrupts are looked for.
+    using Show = std::function<void(std::int64_t filled, std::int64_t triangles, std::int64_t seconds)>;
+
+    explicit Drawing_Watch(Show show);
+    Drawing_Watch(const Drawing_Watch&) = delete;
+    Drawing_Watch& operator=(const Drawing_Watch&) = delete;
+    ~Drawing_Watch();
+
+    // Brackets one drawing call.
+    void call_started(const plot::Drawing_Call& call);
+    void call_ended();
+
+private:
+    static bool check();
+    void tick();
+    void run_ticker();
+
+    Show m_show;
+    std::int64_t m_fills_before = 0;  // polygon fills when the call began
+    std::int64_t m_triangles = 0;     // of the call under way; 0: no strip
+    std::chrono::steady_clock::time_point m_call_start;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_ticker;
+};
+
+}  // namespace cadhost
