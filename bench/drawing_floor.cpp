@@ -24,13 +24,12 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "dense_page.h"
 #include "polygon_raster.h"
@@ -239,8 +238,8 @@ std::optional<Drawing> read_drawing(const char* path, std::string& message) {
                 strip.rgb = *rgb;
                 strip.weight = call.value("width", 0.0);
                 for (const nlohmann::json& point : call.at("points")) {
-                    strip.points.push_back(HT_DCI_Point{point.at(0).get<std::int32_t>(),
-                                                        point.at(1).get<std::int32_t>(), 0});
+                    strip.points.push_back(
+                        HT_DCI_Point{point.at(0).get<std::int32_t>(), point.at(1).get<std::int32_t>(), 0});
                 }
                 drawing.strips.push_back(std::move(strip));
             }

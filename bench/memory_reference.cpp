@@ -84,7 +84,8 @@ bool measure(Format format, std::int32_t width, std::int32_t height, std::int32_
     try {
         band.resize(static_cast<std::size_t>(width) * bench::band_rows);
     } catch (const std::bad_alloc&) {
-        std::printf("memory reference %s %d x %d: cannot allocate the band buffer\n", bench::name_of(format), width, height);
+        std::printf("memory reference %s %d x %d: cannot allocate the band buffer\n", bench::name_of(format), width,
+                    height);
         return false;
     }
     double best_create = std::numeric_limits<double>::infinity();
@@ -94,9 +95,10 @@ bool measure(Format format, std::int32_t width, std::int32_t height, std::int32_
         std::optional<Page> page = bench::create_page(format, width, height);
         const double create = seconds_since(created);
         if (!page) {
-            std::printf("memory reference %s %d x %d: cannot allocate the page (%llu bytes)\n", bench::name_of(format), width,
-                        height,
-                        static_cast<unsigned long long>(bench::row_bytes(format, width) * static_cast<std::uint64_t>(height)));
+            std::printf(
+                "memory reference %s %d x %d: cannot allocate the page (%llu bytes)\n", bench::name_of(format), width,
+                height,
+                static_cast<unsigned long long>(bench::row_bytes(format, width) * static_cast<std::uint64_t>(height)));
             return false;
         }
         draw_grid(*page);
@@ -106,8 +108,8 @@ bool measure(Format format, std::int32_t width, std::int32_t height, std::int32_
         best_create = std::min(best_create, create);
         best_convert = std::min(best_convert, convert);
     }
-    std::printf("memory reference %s %d x %d: create %.4f s, convert %.4f s (best of %d runs)\n", bench::name_of(format),
-                width, height, best_create, best_convert, runs);
+    std::printf("memory reference %s %d x %d: create %.4f s, convert %.4f s (best of %d runs)\n",
+                bench::name_of(format), width, height, best_create, best_convert, runs);
     std::fflush(stdout);
     return true;
 }
