@@ -70,7 +70,10 @@ Tile_Store::Tile_Store(std::int32_t width, std::int32_t height, std::int32_t bit
       m_tiles_across(((static_cast<std::size_t>(width) - 1) >> geometry.column_shift) + 1),
       m_tiles_down(((static_cast<std::size_t>(height) - 1) >> geometry.row_shift) + 1),
       m_budget(budget),
-      m_max_resident(static_cast<std::size_t>(std::max<std::uint64_t>(1, budget / m_tile_bytes))),
+      // At least one tile; a budget of more tiles than a size_t counts (2^50
+      // bytes in a 32-bit process) holds as many as it counts.
+      m_max_resident(static_cast<std::size_t>(
+          std::clamp<std::uint64_t>(budget / m_tile_bytes, 1, std::numeric_limits<std::size_t>::max()))),
       m_writable(m_tiles_across * m_tiles_down, nullptr),
       m_tiles(m_tiles_across * m_tiles_down) {
     // Room for the spare memory of one band of tiles, so that keeping it

@@ -142,30 +142,54 @@ TEST_F(Context, RowsOutsideTheImageOrWithoutDataAreRefusedWhole) {
 }
 
 struct Padding_Case {
+    const char* name;
     atiltest::Tile_Shape tile;
     std::int32_t width;  // inside the first two tile columns
     std::int32_t height;
+    // A pixel written into every tile before the writes outside, so that
+    // those go first through the table of resident written tiles.
+    bool tiles_written;
 };
 
 // Past the right and bottom edges the last tiles go on: writes there, and far
-// outside on every side, are refused and counted, and make no tile.
+// outside on every side, are refused and counted, and write nothing. Where
+// the image is a whole number of tiles wide, column `width` of a band is
+// where the next band's first tile starts in the table of tiles.
 TEST_F(Context, WritesOutsideTheImageAreRefusedEvenWhereItsTilesGoOn) {
     constexpr std::int32_t min = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
     const Padding_Case cases[] = {
-        {atiltest::tile_of_32_bits, 300, 300},
-        {atiltest::tile_of_8_bits, 1100, 300},
-        {atiltest::tile_of_1_bit, 8200, 300},
+        {"32 bits, tiles not full", atiltest::tile_of_32_bits, 300, 300, false},
+        {"8 bits, tiles not full", atiltest::tile_of_8_bits, 1100, 300, false},
+        {"1 bit, tiles not full", atiltest::tile_of_1_bit, 8200, 300, false},
+        {"32 bits, tiles not full, written", atiltest::tile_of_32_bits, 300, 300, true},
+        {"32 bits, two tiles wide, written", atiltest::tile_of_32_bits, 512, 700, true},
+        {"32 bits, two tiles wide", atiltest::tile_of_32_bits, 512, 700, false},
+        {"8 bits, two tiles wide, written", atiltest::tile_of_8_bits, 2048, 700, true},
+        {"8 bits, two tiles wide", atiltest::tile_of_8_bits, 2048, 700, false},
+        {"1 bit, two tiles wide, written", atiltest::tile_of_1_bit, 16384, 700, true},
+        {"1 bit, two tiles wide", atiltest::tile_of_1_bit, 16384, 700, false},
     };
     for (const Padding_Case& c : cases) {
-        SCOPED_TRACE(c.tile.bits);
+        SCOPED_TRACE(c.name);
         atilctl::reset();
-        const auto image = make_image(c.width, c.height, c.tile.bits);
-        const auto context = write_context(*image);
+        Modelled_Page page(c.width, c.height, c.tile.bits, 0);
+        std::int64_t tiles = 0;
+        if (c.tiles_written) {
+            for (std::int32_t top = 0; top < c.height; top += c.tile.height) {
+                for (std::int32_t left = 0; left < c.width; left += c.tile.width, ++tiles) {
+                    page.put(left + 3, top + 2, 1);
+                }
+            }
+        }
+        // The last pixel of the last tile.
+        const Position last{(c.width + c.tile.width - 1) / c.tile.width * c.tile.width - 1,
+                            (c.height + c.tile.height - 1) / c.tile.height * c.tile.height - 1};
         const Position outside[] = {
-            {c.width, 0},                                   // right of the first row, inside a tile
-            {0, c.height},                                  // below the first column, inside a tile
-            {2 * c.tile.width - 1, 2 * c.tile.height - 1},  // the last pixel of the last tile
+            {c.width, 0},                  // right of the first row
+            {c.width, c.tile.height + 5},  // right of a row of the second band
+            {0, c.height},                 // below the first column
+            last,
             {-1, c.height - 1},
             {c.width - 1, -1},
             {min, 0},
@@ -173,24 +197,27 @@ TEST_F(Context, WritesOutsideTheImageAreRefusedEvenWhereItsTilesGoOn) {
             {max, 0},
             {0, max},
             {min, max},
+            {c.width, c.height - 1},  // right of the last row, past the last band
         };
         for (const Position& at : outside) {
+            const std::int64_t refused = atilctl::refused_writes();
             switch (c.tile.bits) {
             case 1:
-                context->put1(at.x, at.y, 1);
+                page.context().put1(at.x, at.y, 1);
                 break;
             case 8:
-                context->put8(at.x, at.y, 0xFF);
+                page.context().put8(at.x, at.y, 0xFF);
                 break;
             default:
-                context->put32(at.x, at.y, 0xFFFFFFFFu);
+                page.context().put32(at.x, at.y, 0xFFFFFFFFu);
                 break;
             }
+            EXPECT_EQ(atilctl::refused_writes(), refused + 1) << at.x << "," << at.y;
         }
-        EXPECT_EQ(atilctl::refused_writes(), 10);
-        EXPECT_EQ(atilctl::accepted_writes(), 0);
-        EXPECT_EQ(atilctl::store_facts(*image).tiles_made, 0);
-        EXPECT_EQ(atilctl::pixel(*image, c.width - 1, c.height - 1), 0u);
+        EXPECT_EQ(atilctl::refused_writes(), 12);
+        EXPECT_EQ(atilctl::accepted_writes(), tiles);
+        EXPECT_EQ(atilctl::store_facts(page.image()).tiles_made, tiles);
+        EXPECT_EQ(atiltest::read_back_differences(page), 0);
     }
 }
 

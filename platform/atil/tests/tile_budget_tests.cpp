@@ -1,7 +1,8 @@
 // The tile store's budget: a page several times larger than the budget is
 // written and read back whole while the memory of its decompressed tiles
-// never passes the budget, in every pixel size; reading it down drops what it
-// unpacked only for reading.
+// never passes the budget, in every pixel size; a tile written between
+// evictions stays resident; reading it down drops what it unpacked only for
+// reading.
 #include "tile_test_support.h"
 
 namespace {
@@ -79,29 +80,82 @@ TEST_F(Tile_Budget, APageSeveralTimesTheBudgetIsWrittenAndReadWithinIt) {
     }
 }
 
+struct Reading_Case {
+    const char* name;
+    std::int32_t height;
+    // Drawn from the bottom row up, so that the last band is packed and the
+    // reader unpacks it.
+    bool bottom_up;
+    // The four packed tiles, and the tile packed to make room when the
+    // reader has yet to pass it.
+    std::int64_t unpackings;
+};
+
 // Reading a page down unpacks each packed tile once. A band of tiles the
 // reader has passed gives its memory to the next band, so that tiles still
 // resident with drawing on them are packed only to make room for the first
-// band the reader unpacks.
+// band the reader unpacks. Afterwards the tiles unpacked only for reading,
+// those of a last band shorter than a tile as well, are packed again and one
+// tile's memory is kept for the next reader.
 TEST_F(Tile_Budget, ReadingDownUnpacksEachTileOnceAndMakesRoomOnlyOnce) {
-    atilctl::set_tile_budget(budget_tiles * atiltest::tile_bytes);
-    // One tile across, eight down: the last four stay resident.
-    const std::int32_t width = 256;
-    const std::int32_t height = 8 * 256;
-    Modelled_Page page(width, height, 32, 0);
-    for (std::int32_t y = 0; y < height; ++y) {
-        page.put(y % width, y, 0xC0FFEEu);
-    }
-    const atilctl::Store_Facts before = atilctl::store_facts(page.image());
-    ASSERT_EQ(before.packed_tiles, 4);
-    ASSERT_EQ(before.resident_tiles, 4);
+    const Reading_Case cases[] = {
+        {"eight full bands, drawn top down", 8 * 256, false, 5},
+        {"a last band of 200 rows, drawn bottom up", 7 * 256 + 200, true, 4},
+    };
+    for (const Reading_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        atilctl::reset();
+        atilctl::set_tile_budget(budget_tiles * atiltest::tile_bytes);
+        // One tile across, eight down: the last four drawn stay resident.
+        const std::int32_t width = 256;
+        Modelled_Page page(width, c.height, 32, 0);
+        for (std::int32_t i = 0; i < c.height; ++i) {
+            const std::int32_t y = c.bottom_up ? c.height - 1 - i : i;
+            page.put(y % width, y, 0xC0FFEEu);
+        }
+        const atilctl::Store_Facts before = atilctl::store_facts(page.image());
+        ASSERT_EQ(before.packed_tiles, 4);
+        ASSERT_EQ(before.resident_tiles, 4);
 
-    EXPECT_EQ(atiltest::read_back_differences(page), 0);
-    const atilctl::Store_Facts after = atilctl::store_facts(page.image());
-    const std::int64_t packed_for_room = after.packings - before.packings;
-    EXPECT_LE(packed_for_room, 1);
-    EXPECT_EQ(after.unpackings - before.unpackings, 4 + packed_for_room);
-    EXPECT_LE(after.peak_resident_bytes, budget_tiles * atiltest::tile_bytes);
+        EXPECT_EQ(atiltest::read_back_differences(page), 0);
+        const atilctl::Store_Facts after = atilctl::store_facts(page.image());
+        EXPECT_EQ(after.packings - before.packings, 1);  // room for the first tile unpacked
+        EXPECT_EQ(after.unpackings - before.unpackings, c.unpackings);
+        EXPECT_LE(after.peak_resident_bytes, budget_tiles * atiltest::tile_bytes);
+        // Three of the four tiles drawn last are still resident, the one that
+        // made room and the four unpacked are packed.
+        EXPECT_EQ(after.resident_tiles, 3);
+        EXPECT_EQ(after.packed_tiles, 5);
+        EXPECT_EQ(after.resident_bytes, 4 * atiltest::tile_bytes);
+    }
+}
+
+// A page drawn within a budget of three tiles: a line down a column of tiles,
+// and after each of its pixels a mark in the top tile, as a label drawn
+// between the strokes of a line. The top tile is written between any two
+// passes of the clock, so that it never leaves: only the tiles of the line
+// are packed, each once, as the line goes down, and nothing is unpacked.
+TEST_F(Tile_Budget, ATileWrittenBetweenEvictionsStaysResident) {
+    const Tile_Shape shapes[] = {atiltest::tile_of_32_bits, atiltest::tile_of_8_bits, atiltest::tile_of_1_bit};
+    for (const Tile_Shape& tile : shapes) {
+        SCOPED_TRACE(tile.bits);
+        atilctl::reset();
+        atilctl::set_tile_budget(3 * atiltest::tile_bytes);
+        // One tile across, 24 down.
+        const std::int32_t width = 256;
+        const std::int32_t height = 24 * tile.height;
+        Modelled_Page page(width, height, tile.bits, 0);
+        for (std::int32_t y = tile.height; y < height; ++y) {
+            page.put(width / 2, y, 1);
+            page.put(y % width, y % tile.height, 1);
+        }
+        const atilctl::Store_Facts facts = atilctl::store_facts(page.image());
+        EXPECT_EQ(facts.tiles_made, 24);
+        EXPECT_EQ(facts.unpackings, 0);
+        EXPECT_EQ(facts.packings, 21);
+        EXPECT_LE(facts.peak_resident_bytes, 3 * atiltest::tile_bytes);
+        EXPECT_EQ(atiltest::read_back_differences(page), 0);
+    }
 }
 
 }  // namespace

@@ -59,9 +59,12 @@ TEST_F(Tile_Store, TilesAreMadeOnTheirFirstWriteOnly) {
         SCOPED_TRACE(c.name);
         Modelled_Page page(3000, 3000, c.bits, 0);
         EXPECT_EQ(atilctl::store_facts(page.image()).resident_tiles, 0);
+        const std::int64_t accepted_before = atilctl::accepted_writes();
         for (const Position& at : c.writes) {
             page.put(at.x, at.y, 1);
         }
+        // Every write counted, those into a tile already written as well.
+        EXPECT_EQ(atilctl::accepted_writes() - accepted_before, static_cast<std::int64_t>(c.writes.size()));
         const atilctl::Store_Facts facts = atilctl::store_facts(page.image());
         EXPECT_EQ(facts.resident_tiles, c.tiles);
         EXPECT_EQ(facts.tiles_made, c.tiles);
@@ -100,6 +103,12 @@ TEST_F(Tile_Store, AClearDropsEveryTileAndTheirPixelsReadAsTheNewFill) {
     Atil::ImagePixel fill(Atil::kPixel32);
     fill.set(0x22222222u);
     page.image().setFillValue(fill);
+    // Until the clear no pixel changes: a tile first written now, the one
+    // right of the first, is made of the old fill.
+    page.put(300, 100, 9);
+    EXPECT_EQ(atilctl::pixel(page.image(), 301, 100), 0x11111111u);
+    EXPECT_EQ(atilctl::pixel(page.image(), 256, 0), 0x11111111u);
+    EXPECT_EQ(atiltest::read_back_differences(page), 0);
     page.image().clear();
     const atilctl::Store_Facts facts = atilctl::store_facts(page.image());
     EXPECT_EQ(facts.resident_tiles, 0);
@@ -118,7 +127,23 @@ struct State_Case {
     Tile_Shape tile;
     std::uint32_t fill;
     std::uint32_t ink;
+    // The first tile's pixels random before the lines are drawn: a tile that
+    // does not compress.
+    bool noise = false;
 };
+
+// Random pixels (xorshift) over the whole first tile of the page.
+void put_noise(Modelled_Page& page, const Tile_Shape& tile) {
+    std::uint32_t state = 0x9E3779B9u;
+    for (std::int32_t y = 0; y < tile.height; ++y) {
+        for (std::int32_t x = 0; x < tile.width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            page.put(x, y, tile.bits == 1 ? state >> 31 : state);
+        }
+    }
+}
 
 // Two tiles across and three down, a budget of three tiles: four tiles are
 // written, the first of them is packed when the fourth is made, and the last
@@ -127,17 +152,23 @@ TEST_F(Tile_Store, AbsentResidentAndPackedTilesReadBackInEveryPixelSize) {
     const State_Case cases[] = {
         {atiltest::tile_of_32_bits, 0, 0xFF123456u},
         {atiltest::tile_of_32_bits, 0x01020304u, 0},
+        {atiltest::tile_of_32_bits, 0, 0xFF123456u, true},
         {atiltest::tile_of_8_bits, 0, 0x7E},
         {atiltest::tile_of_8_bits, 0xFF, 0x01},
+        {atiltest::tile_of_8_bits, 0, 0x7E, true},
         {atiltest::tile_of_1_bit, 0, 1},
         {atiltest::tile_of_1_bit, 1, 0},
+        {atiltest::tile_of_1_bit, 0, 1, true},
     };
     for (const State_Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tile.bits << " bits, fill " << c.fill);
+        SCOPED_TRACE(testing::Message() << c.tile.bits << " bits, fill " << c.fill << (c.noise ? ", noise" : ""));
         atilctl::reset();
         atilctl::set_tile_budget(3 * atiltest::tile_bytes);
         const std::int32_t width = 2 * c.tile.width - 3;  // the last tile column not full
         Modelled_Page page(width, 3 * c.tile.height, c.tile.bits, c.fill);
+        if (c.noise) {
+            put_noise(page, c.tile);
+        }
         // Tiles in the order (0,0), (1,0), (0,1), (1,1): a diagonal and the
         // tiles' edges.
         for (const Position tile : {Position{0, 0}, Position{1, 0}, Position{0, 1}, Position{1, 1}}) {
@@ -157,8 +188,13 @@ TEST_F(Tile_Store, AbsentResidentAndPackedTilesReadBackInEveryPixelSize) {
         EXPECT_EQ(facts.resident_tiles, 3);
         EXPECT_EQ(facts.packed_tiles, 1);
         EXPECT_EQ(facts.packings, 1);
-        EXPECT_GT(facts.packed_bytes, 0u);
-        EXPECT_LT(facts.packed_bytes, atiltest::tile_bytes / 16);
+        if (c.noise) {
+            // Random pixels take more room packed than as they are.
+            EXPECT_GT(facts.packed_bytes, atiltest::tile_bytes);
+        } else {
+            EXPECT_GT(facts.packed_bytes, 0u);
+            EXPECT_LT(facts.packed_bytes, atiltest::tile_bytes / 16);
+        }
 
         EXPECT_EQ(atiltest::read_back_differences(page), 0);
         facts = atilctl::store_facts(page.image());
@@ -217,6 +253,8 @@ TEST_F(Tile_Store, AnImageIsValidWhenABandOfItsTilesFitsTheBudgetAndItsPixelsCan
         {"A0 at 600 dpi, 32 bits", 19876, 28088, 32, 256u << 20, true},
         {"a 3 m roll 914 mm wide at 600 dpi, 32 bits", 21590, 70866, 32, 256u << 20, true},
         {"three tiles across in a budget of four", 768, 5000, 32, 1u << 20, true},
+        // 2^32 tiles: more than a 32-bit size_t counts.
+        {"three tiles across in a budget of 2^50 bytes", 768, 5000, 32, std::uint64_t{1} << 50, true},
         {"five tiles across in a budget of four", 1280, 10, 32, 1u << 20, false},
         {"a row of 8-bit tiles wider than the budget", 5 * 1024, 10, 8, 1u << 20, false},
         {"a row of 1-bit tiles wider than the budget", 5 * 8192, 10, 1, 1u << 20, false},
@@ -234,6 +272,23 @@ TEST_F(Tile_Store, AnImageIsValidWhenABandOfItsTilesFitsTheBudgetAndItsPixelsCan
         const auto image = make_image(c.width, c.height, c.bits);
         EXPECT_EQ(image->isValid(), c.valid);
         EXPECT_EQ(atilctl::store_facts(*image).tiles_made, 0);
+        if (!c.valid) {
+            continue;
+        }
+        // A band of tiles fits: a pixel written into each tile of the first
+        // band leaves every one of them resident.
+        const std::int32_t tile_width = c.bits == 32 ? 256 : c.bits == 8 ? 1024 : 8192;
+        const auto context = atiltest::write_context(*image);
+        std::int64_t tiles = 0;
+        for (std::int32_t x = 0; x < c.width; x += tile_width, ++tiles) {
+            context->put1(x, 0, 1);
+            context->put8(x, 0, 1);
+            context->put32(x, 0, 1);
+        }
+        const atilctl::Store_Facts facts = atilctl::store_facts(*image);
+        EXPECT_EQ(facts.resident_tiles, tiles);
+        EXPECT_EQ(facts.packings, 0);
+        EXPECT_EQ(facts.budget, c.budget);
     }
 }
 
