@@ -227,12 +227,12 @@ TEST_F(Context, WritesOutsideTheImageAreRefusedEvenWhereItsTilesGoOn) {
 // edge, at the corner and at the last pixel of that tile, in every pixel size.
 TEST_F(Context, WritesPastTheEdgesIntoAResidentTileAreRefusedAndCounted) {
     const Padding_Case cases[] = {
-        {atiltest::tile_of_32_bits, 300, 300},
-        {atiltest::tile_of_8_bits, 1100, 300},
-        {atiltest::tile_of_1_bit, 8200, 300},
+        {"32 bits", atiltest::tile_of_32_bits, 300, 300, true},
+        {"8 bits", atiltest::tile_of_8_bits, 1100, 300, true},
+        {"1 bit", atiltest::tile_of_1_bit, 8200, 300, true},
     };
     for (const Padding_Case& c : cases) {
-        SCOPED_TRACE(c.tile.bits);
+        SCOPED_TRACE(c.name);
         atilctl::reset();
         const auto image = make_image(c.width, c.height, c.tile.bits);
         const auto context = write_context(*image);
