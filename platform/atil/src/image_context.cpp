@@ -31,10 +31,42 @@ ImageContext::ImageContext(std::shared_ptr<detail::Tile_Store> store, Access acc
         }
         m_rows = static_cast<unsigned long>(m_store->height());
     }
+    m_next_live = m_counts->live;
+    if (m_next_live != nullptr) {
+        m_next_live->m_previous_live = this;
+    }
+    m_counts->live = this;
     detail::count_live(detail::Live::contexts, 1);
 }
 
-ImageContext::~ImageContext() { detail::count_live(detail::Live::contexts, -1); }
+ImageContext::~ImageContext() {
+    m_counts->accepted += static_cast<std::int64_t>(m_accepted);
+    if (m_previous_live != nullptr) {
+        m_previous_live->m_next_live = m_next_live;
+    } else {
+        m_counts->live = m_next_live;
+    }
+    if (m_next_live != nullptr) {
+        m_next_live->m_previous_live = m_previous_live;
+    }
+    detail::count_live(detail::Live::contexts, -1);
+}
+
+std::int64_t detail::accepted_writes(const Write_Counts& counts) noexcept {
+    std::int64_t accepted = counts.accepted;
+    for (const ImageContext* context = counts.live; context != nullptr; context = context->m_next_live) {
+        accepted += static_cast<std::int64_t>(context->m_accepted);
+    }
+    return accepted;
+}
+
+void detail::reset_writes(Write_Counts& counts) noexcept {
+    counts.accepted = 0;
+    counts.refused = 0;
+    for (ImageContext* context = counts.live; context != nullptr; context = context->m_next_live) {
+        context->m_accepted = 0;
+    }
+}
 
 // The inline writes (image_context.h) come here for a write they cannot do
 // themselves. Negative positions turn into columns and rows past any image.
@@ -44,7 +76,7 @@ ImageContext::~ImageContext() { detail::count_live(detail::Live::contexts, -1); 
 void ImageContext::put1_slow(std::int32_t x, std::int32_t y, std::uint8_t bit) {
     if (static_cast<std::uint32_t>(x) < m_columns1 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put1(x, y, bit);
-        ++m_counts->accepted;
+        ++m_accepted;
     } else {
         ++m_counts->refused;
     }
@@ -53,7 +85,7 @@ void ImageContext::put1_slow(std::int32_t x, std::int32_t y, std::uint8_t bit) {
 void ImageContext::put8_slow(std::int32_t x, std::int32_t y, std::uint8_t value) {
     if (static_cast<std::uint32_t>(x) < m_columns8 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put8(x, y, value);
-        ++m_counts->accepted;
+        ++m_accepted;
     } else {
         ++m_counts->refused;
     }
@@ -62,7 +94,7 @@ void ImageContext::put8_slow(std::int32_t x, std::int32_t y, std::uint8_t value)
 void ImageContext::put32_slow(std::int32_t x, std::int32_t y, std::uint32_t value) {
     if (static_cast<std::uint32_t>(x) < m_columns32 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put32(x, y, value);
-        ++m_counts->accepted;
+        ++m_accepted;
     } else {
         ++m_counts->refused;
     }
@@ -86,7 +118,7 @@ void ImageContext::putRow(std::int32_t row, std::int32_t firstColumn, std::int32
         return;
     }
     m_store->put_run(row, static_cast<std::int32_t>(firstColumn + first), last - first, data, first);
-    m_counts->accepted += last - first;
+    m_accepted += static_cast<unsigned long long>(last - first);
     m_counts->refused += count - (last - first);
 }
 

@@ -21,15 +21,24 @@
 
 namespace Atil {
 
+class ImageContext;
+
 namespace detail {
 class Tile_Store;
 
 // Pixels written and refused through contexts since the last reset, kept by
-// the library; every context counts into them.
+// the library. A context counts the pixels it writes itself and hands them
+// on when it is deleted; until then they are read from the live contexts,
+// which the library keeps in a list.
 struct Write_Counts {
-    std::int64_t accepted = 0;
+    std::int64_t accepted = 0;  // by contexts since deleted
     std::int64_t refused = 0;
+    ImageContext* live = nullptr;
 };
+// Accepted writes: the deleted contexts' and the live ones'.
+std::int64_t accepted_writes(const Write_Counts& counts) noexcept;
+// Every count back to 0, the live contexts' too.
+void reset_writes(Write_Counts& counts) noexcept;
 }  // namespace detail
 
 class ATIL_EXPORT ImageContext {
@@ -55,7 +64,7 @@ public:
                     tile + row_offset(row) + ((column & detail::tile_shape::column_mask(1)) >> 3);
                 const auto mask = static_cast<std::uint8_t>(0x80u >> (column & 7u));
                 *byte = static_cast<std::uint8_t>(bit != 0 ? *byte | mask : *byte & ~mask);
-                ++m_counts->accepted;
+                ++m_accepted;
                 return;
             }
         }
@@ -69,7 +78,7 @@ public:
             std::uint8_t* const tile = m_tiles[tile_at<8>(column, row)];
             if (tile != nullptr) [[likely]] {
                 tile[row_offset(row) + (column & detail::tile_shape::column_mask(8))] = value;
-                ++m_counts->accepted;
+                ++m_accepted;
                 return;
             }
         }
@@ -89,7 +98,7 @@ public:
                 *reinterpret_cast<std::uint32_t*>(
                     tile + row_offset(row) +
                     (static_cast<std::size_t>(column & detail::tile_shape::column_mask(32)) << 2)) = value;
-                ++m_counts->accepted;
+                ++m_accepted;
                 return;
             }
         }
@@ -106,6 +115,8 @@ public:
 
 private:
     friend class Image;
+    friend std::int64_t detail::accepted_writes(const detail::Write_Counts& counts) noexcept;
+    friend void detail::reset_writes(detail::Write_Counts& counts) noexcept;
     ImageContext(std::shared_ptr<detail::Tile_Store> store, Access access);
 
     // The entry of the tile that holds (column, row), for pixels of `bits`.
@@ -127,10 +138,13 @@ private:
     __attribute__((noinline, cold)) void put32_slow(std::int32_t x, std::int32_t y, std::uint32_t value);
 
     // The store's table of written resident tiles (see Tile_Store) and its
-    // tiles across: a write into a resident tile reads no more than these
-    // and the limits below. The limits and the tiles across are of a type
-    // that no pixel is stored as (unsigned long, not unsigned int, in both
-    // widths), so that a 32-bit pixel's store cannot change them.
+    // tiles across: a write into a resident tile reads no more than these,
+    // the limits below and the count. The limits and the tiles across, the
+    // count and 32-bit pixels are each of a type the others are not
+    // (unsigned long, unsigned long long and unsigned int, in both widths),
+    // so that the compiler knows a write changes neither the limits nor the
+    // count but through the count itself, and keeps them in registers
+    // across the writes of a block.
     std::uint8_t* const* m_tiles = nullptr;
     unsigned long m_tiles_across = 0;
     // The columns that writes of 1, 8 and 32 bits may reach, and the rows:
@@ -140,7 +154,12 @@ private:
     unsigned long m_columns8 = 0;
     unsigned long m_columns32 = 0;
     unsigned long m_rows = 0;
+    // Pixels this context wrote since it was made or the counts were reset.
+    unsigned long long m_accepted = 0;
     detail::Write_Counts* m_counts;
+    // Neighbours in the library's list of live contexts.
+    ImageContext* m_previous_live = nullptr;
+    ImageContext* m_next_live = nullptr;
     std::shared_ptr<detail::Tile_Store> m_store;
     Access m_access;
 };
