@@ -6,9 +6,9 @@
 
 namespace cadhost {
 
-namespace {
-
 volatile std::sig_atomic_t g_interrupted = 0;
+
+namespace {
 
 extern "C" void on_interrupt(int signal_number) {
     g_interrupted = 1;
@@ -29,8 +29,6 @@ void catch_interrupts() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
-
-bool interrupted() noexcept { return g_interrupted != 0; }
 
 int interrupted_exit_status() noexcept { return 128 + SIGINT; }
 

@@ -80,6 +80,4 @@ std::int32_t RASTER_Driver::check_cancelled() {
     return m_plot_progress != nullptr && m_plot_progress->query(HT_Plot_Progress::query_cancelled) != 0 ? 1 : 0;
 }
 
-void RASTER_Driver::set_current_device(RASTER_Driver* device) { g_current_device = device; }
-
 HT_Plotter_Device_Data* HD_Create_Plotter_Device() { return new RASTER_Driver; }

@@ -194,6 +194,10 @@ public:
 // loaded. A process plots with one device at a time.
 extern RASTER_Driver* g_current_device;
 
+// Inline, so that a drawing action that names it sets the pointer with one
+// store.
+inline void RASTER_Driver::set_current_device(RASTER_Driver* device) { g_current_device = device; }
+
 // Creates the plotter device; the host owns it and destroys it through its
 // virtual destructor.
 extern "C" RASTER_EXPORT HT_Plotter_Device_Data* HD_Create_Plotter_Device();

@@ -30,9 +30,11 @@ constexpr std::int32_t block_side = 4;
 RASTER_Driver* device_of(HT_Renderer_Data* renderer) { return static_cast<RASTER_Driver*>(renderer); }
 
 // Makes the device the current one and tests for a cancel. A cancelled page
-// loses its image; the caller then draws nothing.
+// loses its image; the caller then draws nothing. The device's own
+// set_current_device is named, so that it is inlined: this runs for every
+// dot.
 bool begin_drawing(RASTER_Driver& device) {
-    device.set_current_device(&device);
+    device.RASTER_Driver::set_current_device(&device);
     if (device.m_plot_progress != nullptr && device.m_plot_progress->query(HT_Plot_Progress::query_cancelled) != 0) {
         device.m_page_image.release();
         return false;
@@ -363,8 +365,8 @@ void raster_plotter_draw_over400dpi_dci_dot(HT_Renderer_Data* renderer, const HT
     const std::int64_t t = height - device_row - 2;
     const std::int64_t y0 = t < 0 ? 0 : std::min(t, height - 3);
 
-    const HT_Smart_Pointer<HT_Contour_Set_Data> clip = rendition->clip_region;
-    if (clip) {
+    if (rendition->clip_region) {
+        const HT_Smart_Pointer<HT_Contour_Set_Data> clip = rendition->clip_region;
         for (std::int64_t j = 0; j < block_side; ++j) {
             for (std::int64_t i = 0; i < block_side; ++i) {
                 if (clip->point_inside(float_point(x0 + i, height - (y0 + j), point->z))) {

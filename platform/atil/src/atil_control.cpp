@@ -71,7 +71,7 @@ namespace atilctl {
 void reset() {
     Library_State& library = state();
     library.images_created = 0;
-    library.writes = Atil::detail::Write_Counts{};
+    Atil::detail::reset_writes(library.writes);
     library.last_context_request = Context_Request{};
     library.faults = {};
     library.row_limit = -1;
@@ -124,7 +124,7 @@ std::int32_t live_row_sources() { return live(Atil::detail::Live::row_sources); 
 std::int32_t live_data_models() { return live(Atil::detail::Live::data_models); }
 std::int32_t live_data_buffers() { return live(Atil::detail::Live::data_buffers); }
 std::int32_t images_created() { return state().images_created; }
-std::int64_t accepted_writes() { return state().writes.accepted; }
+std::int64_t accepted_writes() { return Atil::detail::accepted_writes(state().writes); }
 std::int64_t refused_writes() { return state().writes.refused; }
 Context_Request last_context_request() { return state().last_context_request; }
 

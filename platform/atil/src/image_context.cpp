@@ -9,26 +9,6 @@
 
 namespace Atil {
 
-namespace {
-
-using detail::tile_shape::column_mask;
-using detail::tile_shape::column_shift;
-using detail::tile_shape::row_bytes_shift;
-using detail::tile_shape::row_mask;
-using detail::tile_shape::rows_shift;
-
-// The entry of the tile that holds (column, row) in a table of `across`
-// tiles a band, for pixels of `bits`.
-template <std::int32_t bits>
-std::size_t tile_at(std::uint32_t column, std::uint32_t row, std::size_t across) noexcept {
-    return static_cast<std::size_t>(row >> rows_shift) * across + (column >> column_shift(bits));
-}
-
-// The offset of the tile row of `row` inside its tile.
-std::size_t row_offset(std::uint32_t row) noexcept { return static_cast<std::size_t>(row & row_mask) << row_bytes_shift; }
-
-}  // namespace
-
 ImageContext::ImageContext(std::shared_ptr<detail::Tile_Store> store, Access access)
     : m_counts(&detail::write_counts()), m_store(std::move(store)), m_access(access) {
     if (m_store && (access == kWrite || access == kReadWrite)) {
@@ -37,7 +17,7 @@ ImageContext::ImageContext(std::shared_ptr<detail::Tile_Store> store, Access acc
         const detail::Write_Table table = m_store->write_table();
         m_tiles = table.tiles;
         m_tiles_across = table.tiles_across;
-        const auto columns = static_cast<std::uint32_t>(m_store->width());
+        const auto columns = static_cast<unsigned long>(m_store->width());
         switch (m_store->bits()) {
         case 1:
             m_columns1 = columns;
@@ -49,66 +29,54 @@ ImageContext::ImageContext(std::shared_ptr<detail::Tile_Store> store, Access acc
             m_columns32 = columns;
             break;
         }
-        m_rows = static_cast<std::uint32_t>(m_store->height());
+        m_rows = static_cast<unsigned long>(m_store->height());
     }
+    m_next_live = m_counts->live;
+    if (m_next_live != nullptr) {
+        m_next_live->m_previous_live = this;
+    }
+    m_counts->live = this;
     detail::count_live(detail::Live::contexts, 1);
 }
 
-ImageContext::~ImageContext() { detail::count_live(detail::Live::contexts, -1); }
-
-// Negative positions turn into columns and rows past any image. A write
-// inside the image whose tile has no entry in the table goes through the
-// store, which makes the tile resident and enters it.
-
-void ImageContext::put1(std::int32_t x, std::int32_t y, std::uint8_t bit) {
-    const auto column = static_cast<std::uint32_t>(x);
-    const auto row = static_cast<std::uint32_t>(y);
-    if (column < m_columns1 && row < m_rows) [[likely]] {
-        std::uint8_t* const tile = m_tiles[tile_at<1>(column, row, m_tiles_across)];
-        if (tile != nullptr) [[likely]] {
-            std::uint8_t* const byte = tile + row_offset(row) + ((column & column_mask(1)) >> 3);
-            const auto mask = static_cast<std::uint8_t>(0x80u >> (column & 7u));
-            *byte = static_cast<std::uint8_t>(bit != 0 ? *byte | mask : *byte & ~mask);
-            ++m_counts->accepted;
-            return;
-        }
+ImageContext::~ImageContext() {
+    m_counts->accepted += static_cast<std::int64_t>(m_accepted);
+    if (m_previous_live != nullptr) {
+        m_previous_live->m_next_live = m_next_live;
+    } else {
+        m_counts->live = m_next_live;
     }
-    put1_slow(x, y, bit);
+    if (m_next_live != nullptr) {
+        m_next_live->m_previous_live = m_previous_live;
+    }
+    detail::count_live(detail::Live::contexts, -1);
 }
 
-void ImageContext::put8(std::int32_t x, std::int32_t y, std::uint8_t value) {
-    const auto column = static_cast<std::uint32_t>(x);
-    const auto row = static_cast<std::uint32_t>(y);
-    if (column < m_columns8 && row < m_rows) [[likely]] {
-        std::uint8_t* const tile = m_tiles[tile_at<8>(column, row, m_tiles_across)];
-        if (tile != nullptr) [[likely]] {
-            tile[row_offset(row) + (column & column_mask(8))] = value;
-            ++m_counts->accepted;
-            return;
-        }
+std::int64_t detail::accepted_writes(const Write_Counts& counts) noexcept {
+    std::int64_t accepted = counts.accepted;
+    for (const ImageContext* context = counts.live; context != nullptr; context = context->m_next_live) {
+        accepted += static_cast<std::int64_t>(context->m_accepted);
     }
-    put8_slow(x, y, value);
+    return accepted;
 }
 
-void ImageContext::put32(std::int32_t x, std::int32_t y, std::uint32_t value) {
-    const auto column = static_cast<std::uint32_t>(x);
-    const auto row = static_cast<std::uint32_t>(y);
-    if (column < m_columns32 && row < m_rows) [[likely]] {
-        std::uint8_t* const tile = m_tiles[tile_at<32>(column, row, m_tiles_across)];
-        if (tile != nullptr) [[likely]] {
-            std::memcpy(tile + row_offset(row) + (static_cast<std::size_t>(column & column_mask(32)) << 2), &value,
-                        sizeof value);
-            ++m_counts->accepted;
-            return;
-        }
+void detail::reset_writes(Write_Counts& counts) noexcept {
+    counts.accepted = 0;
+    counts.refused = 0;
+    for (ImageContext* context = counts.live; context != nullptr; context = context->m_next_live) {
+        context->m_accepted = 0;
     }
-    put32_slow(x, y, value);
 }
+
+// The inline writes (image_context.h) come here for a write they cannot do
+// themselves. Negative positions turn into columns and rows past any image.
+// A write inside the image whose tile has no entry in the table goes through
+// the store, which makes the tile resident and enters it.
 
 void ImageContext::put1_slow(std::int32_t x, std::int32_t y, std::uint8_t bit) {
     if (static_cast<std::uint32_t>(x) < m_columns1 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put1(x, y, bit);
-        ++m_counts->accepted;
+        ++m_accepted;
     } else {
         ++m_counts->refused;
     }
@@ -117,7 +85,7 @@ void ImageContext::put1_slow(std::int32_t x, std::int32_t y, std::uint8_t bit) {
 void ImageContext::put8_slow(std::int32_t x, std::int32_t y, std::uint8_t value) {
     if (static_cast<std::uint32_t>(x) < m_columns8 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put8(x, y, value);
-        ++m_counts->accepted;
+        ++m_accepted;
     } else {
         ++m_counts->refused;
     }
@@ -126,7 +94,7 @@ void ImageContext::put8_slow(std::int32_t x, std::int32_t y, std::uint8_t value)
 void ImageContext::put32_slow(std::int32_t x, std::int32_t y, std::uint32_t value) {
     if (static_cast<std::uint32_t>(x) < m_columns32 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put32(x, y, value);
-        ++m_counts->accepted;
+        ++m_accepted;
     } else {
         ++m_counts->refused;
     }
@@ -137,7 +105,7 @@ void ImageContext::putRow(std::int32_t row, std::int32_t firstColumn, std::int32
         return;
     }
     // Rows are written in the image's own format, whatever its pixel size.
-    const std::uint32_t columns = std::max({m_columns1, m_columns8, m_columns32});
+    const unsigned long columns = std::max({m_columns1, m_columns8, m_columns32});
     if (data == nullptr || static_cast<std::uint32_t>(row) >= m_rows || columns == 0) {
         m_counts->refused += count;
         return;
@@ -150,7 +118,7 @@ void ImageContext::putRow(std::int32_t row, std::int32_t firstColumn, std::int32
         return;
     }
     m_store->put_run(row, static_cast<std::int32_t>(firstColumn + first), last - first, data, first);
-    m_counts->accepted += last - first;
+    m_accepted += static_cast<unsigned long long>(last - first);
     m_counts->refused += count - (last - first);
 }
 

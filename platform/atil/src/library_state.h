@@ -2,6 +2,7 @@
 // counts, the fault switches, the row limit and the tile budget.
 #pragma once
 
+#include <atil/image_context.h>
 #include <atil_control.h>
 
 #include <cstdint>
@@ -9,14 +10,6 @@
 namespace Atil::detail {
 
 enum class Live : std::int32_t { images, contexts, row_sources, data_models, data_buffers };
-
-// Pixels written and refused through contexts since the last reset. A context
-// keeps a pointer to them, so that a single-pixel write counts itself with one
-// increment.
-struct Write_Counts {
-    std::int64_t accepted = 0;
-    std::int64_t refused = 0;
-};
 
 void count_live(Live kind, std::int32_t delta) noexcept;
 void count_image_created() noexcept;

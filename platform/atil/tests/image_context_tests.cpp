@@ -221,6 +221,58 @@ TEST_F(Context, WritesOutsideTheImageAreRefusedEvenWhereItsTilesGoOn) {
     }
 }
 
+// Once the last tile is resident and written, a write just outside the image
+// finds its tile in the table the inline write goes through: it must still be
+// refused by the bounds check and counted, at the right edge, at the bottom
+// edge, at the corner and at the last pixel of that tile, in every pixel size.
+TEST_F(Context, WritesPastTheEdgesIntoAResidentTileAreRefusedAndCounted) {
+    const Padding_Case cases[] = {
+        {"32 bits", atiltest::tile_of_32_bits, 300, 300, true},
+        {"8 bits", atiltest::tile_of_8_bits, 1100, 300, true},
+        {"1 bit", atiltest::tile_of_1_bit, 8200, 300, true},
+    };
+    for (const Padding_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        atilctl::reset();
+        const auto image = make_image(c.width, c.height, c.tile.bits);
+        const auto context = write_context(*image);
+        const auto put = [&](std::int32_t x, std::int32_t y) {
+            switch (c.tile.bits) {
+            case 1:
+                context->put1(x, y, 1);
+                break;
+            case 8:
+                context->put8(x, y, 0xFF);
+                break;
+            default:
+                context->put32(x, y, 0xFFFFFFFFu);
+                break;
+            }
+        };
+        // The last pixel of the image, twice: the first write makes its tile,
+        // the second goes through the table.
+        put(c.width - 1, c.height - 1);
+        put(c.width - 1, c.height - 1);
+        ASSERT_EQ(atilctl::accepted_writes(), 2);
+        const Position outside[] = {
+            {c.width, c.height - 1},                        // right edge
+            {c.width - 1, c.height},                        // bottom edge
+            {c.width, c.height},                            // the corner
+            {2 * c.tile.width - 1, 2 * c.tile.height - 1},  // the last pixel of the last tile
+        };
+        for (const Position& at : outside) {
+            put(at.x, at.y);
+        }
+        EXPECT_EQ(atilctl::refused_writes(), 4);
+        EXPECT_EQ(atilctl::accepted_writes(), 2);
+        EXPECT_EQ(atilctl::store_facts(*image).tiles_made, 1);
+        EXPECT_EQ(atilctl::pixel(*image, c.width - 1, c.height - 1), c.tile.bits == 32  ? 0xFFFFFFFFu
+                                                                     : c.tile.bits == 8 ? 0xFFu
+                                                                                        : 1u);
+        EXPECT_EQ(atilctl::pixel(*image, c.width - 2, c.height - 1), 0u);
+    }
+}
+
 struct Run_Case {
     const char* name;
     std::int32_t bits;

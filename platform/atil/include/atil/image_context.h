@@ -4,6 +4,12 @@
 // when the context was not made for writing, when the pixel lies outside the
 // image, or when the value's size is not the image's pixel size. The context
 // keeps the pixels alive: it may outlive its image.
+//
+// A write into a tile that is resident and written is done here, inline in
+// the caller: one check against the context's limits, one look-up in the
+// store's table of written tiles, one store and one count. Only a write that
+// is refused or needs its tile made, unpacked or entered in the table calls
+// into the library.
 #pragma once
 
 #include <cstddef>
@@ -11,12 +17,28 @@
 #include <memory>
 
 #include "atil_export.h"
+#include "tile_shape.h"
 
 namespace Atil {
 
+class ImageContext;
+
 namespace detail {
 class Tile_Store;
-struct Write_Counts;
+
+// Pixels written and refused through contexts since the last reset, kept by
+// the library. A context counts the pixels it writes itself and hands them
+// on when it is deleted; until then they are read from the live contexts,
+// which the library keeps in a list.
+struct Write_Counts {
+    std::int64_t accepted = 0;  // by contexts since deleted
+    std::int64_t refused = 0;
+    ImageContext* live = nullptr;
+};
+// Accepted writes: the deleted contexts' and the live ones'.
+std::int64_t accepted_writes(const Write_Counts& counts) noexcept;
+// Every count back to 0, the live contexts' too.
+void reset_writes(Write_Counts& counts) noexcept;
 }  // namespace detail
 
 class ATIL_EXPORT ImageContext {
@@ -32,11 +54,56 @@ public:
     ~ImageContext();
 
     // One pixel of a 1-bit image: set when `bit` is not 0.
-    void put1(std::int32_t x, std::int32_t y, std::uint8_t bit);
+    void put1(std::int32_t x, std::int32_t y, std::uint8_t bit) {
+        const auto column = static_cast<std::uint32_t>(x);
+        const auto row = static_cast<std::uint32_t>(y);
+        if (column < m_columns1 && row < m_rows) [[likely]] {
+            std::uint8_t* const tile = m_tiles[tile_at<1>(column, row)];
+            if (tile != nullptr) [[likely]] {
+                std::uint8_t* const byte =
+                    tile + row_offset(row) + ((column & detail::tile_shape::column_mask(1)) >> 3);
+                const auto mask = static_cast<std::uint8_t>(0x80u >> (column & 7u));
+                *byte = static_cast<std::uint8_t>(bit != 0 ? *byte | mask : *byte & ~mask);
+                ++m_accepted;
+                return;
+            }
+        }
+        put1_slow(x, y, bit);
+    }
     // One pixel of an 8-bit image.
-    void put8(std::int32_t x, std::int32_t y, std::uint8_t value);
+    void put8(std::int32_t x, std::int32_t y, std::uint8_t value) {
+        const auto column = static_cast<std::uint32_t>(x);
+        const auto row = static_cast<std::uint32_t>(y);
+        if (column < m_columns8 && row < m_rows) [[likely]] {
+            std::uint8_t* const tile = m_tiles[tile_at<8>(column, row)];
+            if (tile != nullptr) [[likely]] {
+                tile[row_offset(row) + (column & detail::tile_shape::column_mask(8))] = value;
+                ++m_accepted;
+                return;
+            }
+        }
+        put8_slow(x, y, value);
+    }
     // One pixel of a 32-bit image; its bytes are stored low byte first.
-    void put32(std::int32_t x, std::int32_t y, std::uint32_t value);
+    void put32(std::int32_t x, std::int32_t y, std::uint32_t value) {
+        const auto column = static_cast<std::uint32_t>(x);
+        const auto row = static_cast<std::uint32_t>(y);
+        if (column < m_columns32 && row < m_rows) [[likely]] {
+            std::uint8_t* const tile = m_tiles[tile_at<32>(column, row)];
+            if (tile != nullptr) [[likely]] {
+                // A tile's memory is an array of bytes, which holds 32-bit
+                // pixels at their 4-byte places; stored as such, the pixel
+                // cannot be one of the context's own members, so that the
+                // compiler keeps those in registers across a run of writes.
+                *reinterpret_cast<std::uint32_t*>(
+                    tile + row_offset(row) +
+                    (static_cast<std::size_t>(column & detail::tile_shape::column_mask(32)) << 2)) = value;
+                ++m_accepted;
+                return;
+            }
+        }
+        put32_slow(x, y, value);
+    }
     // `count` pixels of row `row` from column `firstColumn` on, given in the
     // image's row format: 1-bit pixels packed most significant bit first
     // (pixel `firstColumn` is bit 7 of data[0]), 8-bit pixels one byte each,
@@ -48,31 +115,51 @@ public:
 
 private:
     friend class Image;
+    friend std::int64_t detail::accepted_writes(const detail::Write_Counts& counts) noexcept;
+    friend void detail::reset_writes(detail::Write_Counts& counts) noexcept;
     ImageContext(std::shared_ptr<detail::Tile_Store> store, Access access);
+
+    // The entry of the tile that holds (column, row), for pixels of `bits`.
+    template <std::int32_t bits>
+    std::size_t tile_at(std::uint32_t column, std::uint32_t row) const noexcept {
+        return static_cast<std::size_t>((row >> detail::tile_shape::rows_shift) * m_tiles_across +
+                                        (column >> detail::tile_shape::column_shift(bits)));
+    }
+    // The offset of the tile row of `row` inside its tile.
+    static std::size_t row_offset(std::uint32_t row) noexcept {
+        return static_cast<std::size_t>(row & detail::tile_shape::row_mask) << detail::tile_shape::row_bytes_shift;
+    }
 
     // The single-pixel writes that do not go straight into a resident tile:
     // refused ones, and the first write to a tile since it became resident.
-    // Kept out of line so that the writes themselves need no stack frame.
-    __attribute__((visibility("hidden"), noinline, cold)) void put1_slow(std::int32_t x, std::int32_t y,
-                                                                         std::uint8_t bit);
-    __attribute__((visibility("hidden"), noinline, cold)) void put8_slow(std::int32_t x, std::int32_t y,
-                                                                         std::uint8_t value);
-    __attribute__((visibility("hidden"), noinline, cold)) void put32_slow(std::int32_t x, std::int32_t y,
-                                                                          std::uint32_t value);
+    // Kept out of line and cold, so that the inline writes stay small.
+    __attribute__((noinline, cold)) void put1_slow(std::int32_t x, std::int32_t y, std::uint8_t bit);
+    __attribute__((noinline, cold)) void put8_slow(std::int32_t x, std::int32_t y, std::uint8_t value);
+    __attribute__((noinline, cold)) void put32_slow(std::int32_t x, std::int32_t y, std::uint32_t value);
 
     // The store's table of written resident tiles (see Tile_Store) and its
-    // tiles across: a write into a resident tile reads no more than these
-    // and the limits below.
+    // tiles across: a write into a resident tile reads no more than these,
+    // the limits below and the count. The limits and the tiles across, the
+    // count and 32-bit pixels are each of a type the others are not
+    // (unsigned long, unsigned long long and unsigned int, in both widths),
+    // so that the compiler knows a write changes neither the limits nor the
+    // count but through the count itself, and keeps them in registers
+    // across the writes of a block.
     std::uint8_t* const* m_tiles = nullptr;
-    std::size_t m_tiles_across = 0;
+    unsigned long m_tiles_across = 0;
     // The columns that writes of 1, 8 and 32 bits may reach, and the rows:
     // the image's size for its own pixel size on a context made for writing,
     // no columns otherwise. A single-pixel write is one check against these.
-    std::uint32_t m_columns1 = 0;
-    std::uint32_t m_columns8 = 0;
-    std::uint32_t m_columns32 = 0;
-    std::uint32_t m_rows = 0;
+    unsigned long m_columns1 = 0;
+    unsigned long m_columns8 = 0;
+    unsigned long m_columns32 = 0;
+    unsigned long m_rows = 0;
+    // Pixels this context wrote since it was made or the counts were reset.
+    unsigned long long m_accepted = 0;
     detail::Write_Counts* m_counts;
+    // Neighbours in the library's list of live contexts.
+    ImageContext* m_previous_live = nullptr;
+    ImageContext* m_next_live = nullptr;
     std::shared_ptr<detail::Tile_Store> m_store;
     Access m_access;
 };
