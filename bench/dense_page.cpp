@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -11,6 +12,15 @@
 static_assert(std::endian::native == std::endian::little, "engine pixels are read as little-endian words");
 
 namespace bench {
+
+std::optional<std::int32_t> number_in_range(std::string_view text, std::int32_t low, std::int32_t high) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 namespace {
 

@@ -26,6 +26,9 @@ const char* name_of(Format format);
 // The format named `name` ("rgb", "index", "bitonal"); none for another name.
 std::optional<Format> format_named(std::string_view name);
 
+// The whole number that `text` is, when it lies in low..high; none otherwise.
+std::optional<std::int32_t> number_in_range(std::string_view text, std::int32_t low, std::int32_t high);
+
 // Bytes of one row of `width` pixels.
 std::uint64_t row_bytes(Format format, std::int32_t width);
 

@@ -307,15 +307,6 @@ bool measure(const Drawing& drawing, std::int32_t width, std::int32_t height, st
     return true;
 }
 
-std::optional<std::int32_t> number(std::string_view text, std::int32_t low, std::int32_t high) {
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 int usage() {
     std::fprintf(stderr,
                  "usage: drawing_floor <plot file> <width> <height> [--runs N]\n"
@@ -329,13 +320,13 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 6) return usage();
     // The 4 x 4 block needs a page of at least 4 x 4 pixels.
-    const std::optional<std::int32_t> width = number(argv[2], block_side, max_side);
-    const std::optional<std::int32_t> height = number(argv[3], block_side, max_side);
+    const std::optional<std::int32_t> width = bench::number_in_range(argv[2], block_side, max_side);
+    const std::optional<std::int32_t> height = bench::number_in_range(argv[3], block_side, max_side);
     if (!width || !height) return usage();
     std::int32_t runs = 3;
     if (argc == 6) {
         const std::optional<std::int32_t> value =
-            std::string_view(argv[4]) == "--runs" ? number(argv[5], 1, max_runs) : std::nullopt;
+            std::string_view(argv[4]) == "--runs" ? bench::number_in_range(argv[5], 1, max_runs) : std::nullopt;
         if (!value) return usage();
         runs = *value;
     }

@@ -15,7 +15,6 @@
 // runs is printed, one line per format:
 //   memory reference rgb 7016 x 9921: create 0.0830 s, convert 0.1100 s (best of 3 runs)
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -114,15 +113,6 @@ bool measure(Format format, std::int32_t width, std::int32_t height, std::int32_
     return true;
 }
 
-std::optional<std::int32_t> number(std::string_view text, std::int32_t low, std::int32_t high) {
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 int usage() {
     std::fprintf(stderr,
                  "usage: memory_reference <width> <height> [rgb] [index] [bitonal] [--runs N]\n"
@@ -135,15 +125,15 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
-    const std::optional<std::int32_t> width = number(argv[1], 1, max_side);
-    const std::optional<std::int32_t> height = number(argv[2], 1, max_side);
+    const std::optional<std::int32_t> width = bench::number_in_range(argv[1], 1, max_side);
+    const std::optional<std::int32_t> height = bench::number_in_range(argv[2], 1, max_side);
     if (!width || !height) return usage();
     std::int32_t runs = 3;
     std::vector<Format> formats;
     for (int i = 3; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--runs" && i + 1 < argc) {
-            const std::optional<std::int32_t> value = number(argv[++i], 1, max_runs);
+            const std::optional<std::int32_t> value = bench::number_in_range(argv[++i], 1, max_runs);
             if (!value) return usage();
             runs = *value;
         } else if (argument == "rgb") {
