@@ -1,7 +1,11 @@
-// Interrupts (Ctrl-C, SIGINT; and SIGTERM) while a command runs: the first one
-// only raises a flag that the command polls at its safe points, so that it can
-// end cleanly (remove what it was writing, unload the plug-in) and say so. A
-// second one ends the process at once, as the signal's default does.
+// Interrupts while a command runs: Ctrl-C (SIGINT), SIGTERM, a closed terminal
+// (SIGHUP) and Ctrl-\ (SIGQUIT). The first one only raises a flag that the
+// command polls at its safe points, so that it can end cleanly (remove what
+// it was writing, unload the plug-in) and say so. A second one of the same
+// signal ends the process at once, as the signal's default does.
+//
+// A reader that closes its end of a pipe raises no signal either (SIGPIPE is
+// ignored): the write fails with EPIPE, as any other failed write.
 #pragma once
 
 namespace cadhost {
@@ -10,7 +14,9 @@ namespace cadhost {
 void catch_interrupts();
 // Whether an interrupt has arrived since catch_interrupts().
 bool interrupted() noexcept;
-// The exit status of a command ended by an interrupt (128 + SIGINT, as a shell reports it).
+// The exit status of a command ended by an interrupt: 128 + the number of the
+// first signal that came, as a shell reports a process that signal ended
+// (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP, 131 for SIGQUIT).
 int interrupted_exit_status() noexcept;
 
 }  // namespace cadhost
