@@ -301,11 +301,12 @@ def second_interrupt():
         # Standard output fills up too, through a description of its own that
         # does not block (the program's stays blocking).
         filler = os.open("/proc/self/fd/%d" % out_write, os.O_WRONLY | os.O_NONBLOCK)
-        try:
-            while True:
-                os.write(filler, b"." * 4096)
-        except BlockingIOError:
-            pass
+        for piece in (b"." * 4096, b"."):  # the last room a byte at a time
+            try:
+                while True:
+                    os.write(filler, piece)
+            except BlockingIOError:
+                pass
         os.close(filler)
         process.send_signal(signal.SIGINT)
         time.sleep(1)
