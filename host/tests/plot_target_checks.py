@@ -139,11 +139,14 @@ def closed_pipes():
         got = b""
         deadline = time.monotonic() + 300
         # Before its writer opens it a FIFO reads as ended: wait for bytes.
-        while len(got) < 100 and time.monotonic() < deadline and (through_fifo or process.poll() is None):
+        while len(got) < 100 and time.monotonic() < deadline:
+            ended = process.poll() is not None
             try:
                 got += os.read(reader, 100 - len(got))
             except BlockingIOError:
                 pass
+            if ended:
+                break
             if len(got) < 100:
                 select.select([reader], [], [], 0.05)
         os.close(reader)
