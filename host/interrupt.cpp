@@ -6,12 +6,14 @@
 
 namespace cadhost {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_signal = 0;
 
 namespace {
 
+constexpr int interrupting_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 extern "C" void on_interrupt(int signal_number) {
-    g_interrupted = 1;
+    if (g_signal == 0) g_signal = signal_number;
     // A drawing call under way ends at its next row.
     raise_drawing_attention();
     // The next one of this signal is not caught.
@@ -21,15 +23,18 @@ extern "C" void on_interrupt(int signal_number) {
 }  // namespace
 
 void catch_interrupts() {
-    g_interrupted = 0;
+    g_signal = 0;
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocking read or write returns EINTR
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal_number : interrupting_signals) sigaction(signal_number, &action, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-int interrupted_exit_status() noexcept { return 128 + SIGINT; }
+int interrupted_exit_status() noexcept { return 128 + (g_signal != 0 ? static_cast<int>(g_signal) : SIGINT); }
 
 }  // namespace cadhost

@@ -1,22 +1,29 @@
-// Interrupts (Ctrl-C, SIGINT; and SIGTERM) while a command runs: the first one
-// only raises a flag that the command polls at its safe points, so that it can
-// end cleanly (remove what it was writing, unload the plug-in) and say so. A
-// second one ends the process at once, as the signal's default does.
+// Interrupts while a command runs: Ctrl-C (SIGINT), SIGTERM, a closed terminal
+// (SIGHUP) and Ctrl-\ (SIGQUIT). The first one only raises a flag that the
+// command polls at its safe points, so that it can end cleanly (remove what
+// it was writing, unload the plug-in) and say so. A second one of the same
+// signal ends the process at once, as the signal's default does.
+//
+// A reader that closes its end of a pipe raises no signal either (SIGPIPE is
+// ignored): the write fails with EPIPE, as any other failed write.
 #pragma once
 
 #include <csignal>
 
 namespace cadhost {
 
-// Raised by the first interrupt; read through interrupted().
-extern volatile std::sig_atomic_t g_interrupted;
+// The first interrupting signal that came, 0 for none; read through
+// interrupted().
+extern volatile std::sig_atomic_t g_signal;
 
 // Installs the handlers; the flag starts lowered.
 void catch_interrupts();
 // Whether an interrupt has arrived since catch_interrupts(). Inline: the
 // plot-progress object asks it for every dot a device draws.
-inline bool interrupted() noexcept { return g_interrupted != 0; }
-// The exit status of a command ended by an interrupt (128 + SIGINT, as a shell reports it).
+inline bool interrupted() noexcept { return g_signal != 0; }
+// The exit status of a command ended by an interrupt: 128 + the number of the
+// first signal that came, as a shell reports a process that signal ended
+// (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP, 131 for SIGQUIT).
 int interrupted_exit_status() noexcept;
 
 }  // namespace cadhost

@@ -1,14 +1,22 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "file_beside.h"
+#include "interrupt.h"
 
 namespace cadhost {
 
@@ -18,6 +26,8 @@ namespace {
 constexpr std::size_t max_write_bytes = std::size_t{1} << 30;
 // A new file's permissions before the process's mask applies.
 constexpr mode_t new_file_mode = 0666;
+// As many symbolic links as the system follows in one path.
+constexpr int max_link_hops = 40;
 
 std::string reason(int error_number) { return std::strerror(error_number); }
 
@@ -27,13 +37,79 @@ mode_t process_umask() {
     return mask;
 }
 
-// Where a symbolic link to a regular file leads; the path itself otherwise.
-std::string resolved(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path;
-    std::string target(real);
-    std::free(real);
-    return target;
+// The descriptor number in `digits` (decimal, nothing else); nothing when it is not one.
+std::optional<int> descriptor_number(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    int number = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        number = number * 10 + (digit - '0');
+    }
+    return number;
+}
+
+// The open descriptor a path names; nothing for the path of a file.
+std::optional<int> named_descriptor(std::string_view path) {
+    if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
+    if (path == "/dev/stderr") return STDERR_FILENO;
+    for (const std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+        if (path.starts_with(folder)) return descriptor_number(path.substr(folder.size()));
+    }
+    return std::nullopt;
+}
+
+// The path a chain of symbolic links ends at, whether a file is there or
+// not; the path itself when it is no link. False with ELOOP in `error_number`
+// for a chain that does not end.
+bool link_target(std::string path, std::string& target, int& error_number) {
+    for (int hop = 0; hop < max_link_hops; ++hop) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            target = path;
+            return true;
+        }
+        std::string to(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), to.data(), to.size());
+        if (length <= 0) {
+            target = path;
+            return true;
+        }
+        to.resize(static_cast<std::size_t>(length));
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        path = to.front() == '/' || folder.empty() ? to : (folder / to).string();
+    }
+    error_number = ELOOP;
+    return false;
+}
+
+// Whether the process holds CAP_FOWNER, which lets it rename over any file of
+// a sticky folder.
+bool may_act_as_any_owner() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// In a sticky folder (mode 1777, as /tmp) a file may be renamed over only by
+// its owner, the folder's owner or a process with CAP_FOWNER: that refusal
+// is found before a plot rather than after it.
+bool rename_refused_by_sticky_folder(const std::string& folder, const struct stat& file) {
+    struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0 || (status.st_mode & S_ISVTX) == 0) return false;
+    const uid_t user = ::geteuid();
+    return file.st_uid != user && status.st_uid != user && !may_act_as_any_owner();
+}
+
+// The new file takes the replaced file's owner and group where the process
+// may give them (root may; a user may give a group of their own); what it
+// may not give stays its own.
+void take_owner_of(int descriptor, const struct stat& file) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || (status.st_uid == file.st_uid && status.st_gid == file.st_gid)) return;
+    if (::fchown(descriptor, file.st_uid, file.st_gid) != 0) {
+        [[maybe_unused]] const int ignored = ::fchown(descriptor, static_cast<uid_t>(-1), file.st_gid);
+    }
 }
 
 }  // namespace
@@ -51,25 +127,58 @@ std::unique_ptr<Output_File> Output_File::create(const std::string& path, std::s
         error = reason(ENOENT);
         return nullptr;
     }
+    if (const std::optional<int> given = named_descriptor(path)) {
+        // Written through a copy of the descriptor as it was opened: at its
+        // offset, or appending when it was opened to append.
+        const int descriptor = ::fcntl(*given, F_DUPFD_CLOEXEC, 3);
+        if (descriptor < 0) {
+            error = reason(errno);
+            return nullptr;
+        }
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+            ::close(descriptor);
+            error = reason(EBADF);
+            return nullptr;
+        }
+        return std::unique_ptr<Output_File>(new Output_File(path, path, "", "", descriptor));
+    }
+    std::string target;
+    int loop = 0;
+    if (!link_target(path, target, loop)) {
+        error = reason(loop);
+        return nullptr;
+    }
+    const std::filesystem::path target_path(target);
+    const std::string folder = target_path.parent_path().string();
     struct stat status {};
+    std::optional<struct stat> replaced;
     mode_t mode = 0;
-    std::string target = path;
-    if (::stat(path.c_str(), &status) == 0) {
+    if (::stat(target.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) {
             error = reason(EISDIR);
             return nullptr;
         }
         if (!S_ISREG(status.st_mode)) {
             // A device or a pipe takes the bytes as they come.
-            const int descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            const int descriptor = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (descriptor < 0) {
                 error = reason(errno);
                 return nullptr;
             }
-            return std::unique_ptr<Output_File>(new Output_File(path, path, "", "", descriptor));
+            return std::unique_ptr<Output_File>(new Output_File(path, target, "", "", descriptor));
+        }
+        // A file the user may not write is not replaced either.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            error = reason(errno);
+            return nullptr;
+        }
+        if (rename_refused_by_sticky_folder(folder, status)) {
+            error = reason(EPERM) + std::string(" (another user's file in a sticky folder)");
+            return nullptr;
         }
         mode = status.st_mode & 07777;
-        target = resolved(path);
+        replaced = status;
     } else if (errno == ENOENT) {
         mode = new_file_mode & ~process_umask();
     } else {
@@ -77,14 +186,13 @@ std::unique_ptr<Output_File> Output_File::create(const std::string& path, std::s
         return nullptr;
     }
 
-    const std::filesystem::path target_path(target);
-    const std::filesystem::path folder = target_path.has_parent_path() ? target_path.parent_path() : ".";
-    std::string temporary = (folder / ("." + target_path.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int descriptor = make_file_beside(folder, target_path.filename().string(), temporary);
     if (descriptor < 0) {
         error = reason(errno);
         return nullptr;
     }
+    if (replaced) take_owner_of(descriptor, *replaced);
     if (::fchmod(descriptor, mode) != 0) {
         error = reason(errno);
         ::close(descriptor);
@@ -92,7 +200,7 @@ std::unique_ptr<Output_File> Output_File::create(const std::string& path, std::s
         return nullptr;
     }
     return std::unique_ptr<Output_File>(
-        new Output_File(path, std::move(target), folder.string(), std::move(temporary), descriptor));
+        new Output_File(path, std::move(target), folder.empty() ? "." : folder, std::move(temporary), descriptor));
 }
 
 Output_File::~Output_File() {
@@ -101,6 +209,13 @@ Output_File::~Output_File() {
 }
 
 std::string Output_File::error() const { return failed() ? reason(m_error_number) : std::string(); }
+
+bool Output_File::shares_file_with(int descriptor) const noexcept {
+    struct stat mine {};
+    struct stat theirs {};
+    if (m_descriptor < 0 || ::fstat(m_descriptor, &mine) != 0 || ::fstat(descriptor, &theirs) != 0) return false;
+    return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino && !S_ISCHR(mine.st_mode);
+}
 
 void Output_File::fail(int error_number) noexcept {
     if (m_error_number == 0) m_error_number = error_number != 0 ? error_number : EIO;
@@ -117,6 +232,12 @@ bool Output_File::write(const void* bytes, std::size_t count) noexcept {
     if (failed() || m_descriptor < 0 || m_finished) return false;
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     while (count > 0) {
+        // A pipe or device whose reader stalls would block this write until
+        // a second interrupt ends the program; the first one ends the write.
+        if (direct() && interrupted()) {
+            fail(EINTR);
+            return false;
+        }
         const ssize_t written = ::write(m_descriptor, next, std::min(count, max_write_bytes));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {

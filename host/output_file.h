@@ -5,7 +5,11 @@
 // or abandoned file is removed and the old one stays as it was.
 //
 // What is not a regular file (a character device such as /dev/null or
-// /dev/full, a pipe) is written directly: there is nothing to keep there.
+// /dev/full, a pipe) is written directly: there is nothing to keep there. So
+// is an open descriptor the name gives ("-" and /dev/stdout for standard
+// output, /dev/stderr, /dev/fd/N, /proc/self/fd/N): its bytes go through the
+// descriptor as the caller opened it (appending when it appends), and the
+// file behind it is never replaced.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +23,10 @@ class Output_File {
 public:
     // Makes the new file (or opens the device) for `path`, a Linux path; null,
     // with the system's reason in `error`, when it cannot be made: a folder,
-    // a missing or read-only folder. A symbolic link is followed: the file it
-    // names is replaced.
+    // a missing or read-only folder, a file the process may not write, or
+    // another user's file in a sticky folder (whose rename would be refused).
+    // A symbolic link is followed, also one whose file does not exist yet:
+    // the file it names is written, beside it the new file is made.
     static std::unique_ptr<Output_File> create(const std::string& path, std::string& error);
 
     Output_File(const Output_File&) = delete;
@@ -29,7 +35,9 @@ public:
     ~Output_File();
 
     // Writes all the bytes; false when they could not all be written. After a
-    // failure nothing more is written.
+    // failure nothing more is written. Once the user interrupted the program
+    // nothing more is written directly either: a write blocked on a reader
+    // that stalls ends at the interrupt.
     bool write(const void* bytes, std::size_t count) noexcept;
     // Flushes the bytes to the disk and closes the file; false when that fails.
     bool finish() noexcept;
@@ -40,6 +48,9 @@ public:
 
     const std::string& path() const noexcept { return m_path; }
     bool direct() const noexcept { return m_temporary.empty(); }
+    // Whether the bytes go where `descriptor` writes (a pipe or file, not a
+    // device such as /dev/null that any number of writers may share).
+    bool shares_file_with(int descriptor) const noexcept;
     bool failed() const noexcept { return m_error_number != 0; }
     // The system's reason for the first failure ("No space left on device").
     std::string error() const;

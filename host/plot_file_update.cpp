@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "file_beside.h"
+
 namespace cadhost::plot {
 
 namespace {
@@ -204,8 +206,8 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
         error = "cannot be found: " + (code ? code.message() : system_reason());
         return false;
     }
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int file = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int file = make_file_beside(target.parent_path().string(), target.filename().string(), temporary);
     if (file < 0) {
         error = "no new file can be made beside it: " + system_reason();
         return false;

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -301,6 +302,18 @@ bool make_outputs(const std::string& program, const Plot_Command& command, const
     return true;
 }
 
+// A stream or picture that goes to standard output (--out /dev/stdout, say)
+// takes it whole: from here on every message goes to standard error, also
+// what anything else in the process writes to standard output.
+void keep_messages_off_the_outputs(const Plot_Outputs& outputs) {
+    bool shared = outputs.stream->shares_file_with(STDOUT_FILENO);
+    for (const auto& picture : outputs.pictures) shared = shared || picture->shares_file_with(STDOUT_FILENO);
+    if (!shared) return;
+    std::cout.flush();
+    std::fflush(stdout);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
 // What became of the old output when the new one was given up.
 std::string old_output_kept(const Output_File& output) {
     return output.direct() ? std::string() : "; " + output.path() + " was left as it was";
@@ -383,6 +396,7 @@ int run_plot_command(const Plot_Command& command, int host_version) {
     if (!make_outputs(program, command, output_path(command, plot), plot.pages.size(), outputs)) {
         return interrupted() ? interrupted_exit_status() : plot_failed;
     }
+    keep_messages_off_the_outputs(outputs);
     set_up_windows(plot);
     arm_faults(plot.faults);
     hostctl::set_language(plugin.language);

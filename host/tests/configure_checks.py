@@ -191,6 +191,19 @@ def round_trip():
         got = pixel(picture, x, SMALL_ROWS - y)
         check(got == color, "configured: pixel (%d, %d) is %s, not %s" % (x, y, got, color))
 
+    # A plot file whose name is as long as a folder takes (255 bytes): the
+    # change is written beside it and renamed over it all the same.
+    short = plot_file("long_name")
+    path = os.path.join(WORK, "c" * 250 + ".json")
+    os.replace(short, path)
+    result = configure(path, os.path.join(DATA, "edit_settings_ok.txt"))
+    check(result.returncode == 0 and "8 custom item(s) changed" in result.stdout,
+          "configure of a 255-byte name: %s" % shown(result))
+    check(json.loads(read_bytes(path))["custom"]["GammaMode_Speed"] == 0,
+          "configure of a 255-byte name: the change was not written")
+    check(not [name for name in os.listdir(WORK) if name.startswith(".c")],
+          "configure of a 255-byte name: a temporary file was left beside the plot file")
+
     # The same edits cancelled.
     path = plot_file("cancelled")
     kept = os.path.join(WORK, "cancelled.kept")

@@ -3,16 +3,18 @@
 // hold look-alikes; keys the file does not hold are refused; the file is
 // replaced whole, through a link, with its permissions, and left untouched
 // when it cannot be; the lock that makes a second writer wait and then work on
-// the file the first one wrote.
+// the file the first one wrote; the new file's name beside the old one.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "file_beside.h"
 #include "plot_file_update.h"
 
 namespace {
@@ -116,6 +118,41 @@ TEST_F(Replace_File, ReplacesTheFileThroughALinkKeepingItsPermissions) {
     ASSERT_EQ(::stat(plot.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(entries(), 2u) << "a temporary file was left";
+}
+
+TEST_F(Replace_File, AFileWithTheLongestNameTheFolderTakesIsReplaced) {
+    const auto plot = folder / (std::string(250, 'p') + ".json");  // 255 bytes
+    write(plot, "old text");
+    std::string error;
+    ASSERT_TRUE(cadhost::plot::replace_file(plot.string(), "new", error)) << error;
+    EXPECT_EQ(read(plot), "new");
+    EXPECT_EQ(entries(), 1u) << "a temporary file was left";
+}
+
+// The new file's name: "." + name + "." + six random characters, the name cut
+// (at a character's first byte) when the whole would pass the folder's limit.
+TEST(FileBeside, NamesTooLongForTheFolderAreCutToFit) {
+    const std::string e_acute = "\xC3\xA9";  // two bytes
+    struct Case {
+        std::string name;
+        std::size_t limit;
+        std::string pattern;
+    };
+    const Case cases[] = {
+        {"out.prn", 255, ".out.prn.XXXXXX"},
+        {std::string(247, 'a'), 255, "." + std::string(247, 'a') + ".XXXXXX"},  // 255 bytes: fits
+        {std::string(248, 'a'), 255, "." + std::string(247, 'a') + ".XXXXXX"},
+        {std::string(255, 'a'), 255, "." + std::string(247, 'a') + ".XXXXXX"},
+        {std::string(246, 'a') + e_acute + "b", 255, "." + std::string(246, 'a') + ".XXXXXX"},  // not inside the é
+        {std::string(245, 'a') + e_acute + "b", 255, "." + std::string(245, 'a') + e_acute + ".XXXXXX"},
+        {"abcdef", 12, ".abcd.XXXXXX"},
+        {"abcdef", 8, "..XXXXXX"},
+    };
+    for (const Case& c : cases) {
+        const std::string pattern = cadhost::file_beside_pattern(c.name, c.limit);
+        EXPECT_EQ(pattern, c.pattern) << c.name.size() << " bytes, limit " << c.limit;
+        EXPECT_LE(pattern.size(), std::max<std::size_t>(c.limit, 8)) << c.name.size() << " bytes, limit " << c.limit;
+    }
 }
 
 TEST_F(Replace_File, MissingFileIsReportedAndNothingIsMade) {

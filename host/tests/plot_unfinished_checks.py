@@ -5,13 +5,20 @@ program of one host version and width:
   plot_unfinished_checks.py <cadhost program> <host version> <plots folder> <work folder> <sanitized: 0 or 1>
 
 Whether the disk fills up, memory runs out (also while the plot file is
-read) or the user interrupts the plot (SIGINT, as Ctrl-C sends it; SIGTERM)
-while the page is drawn, also within one long drawing call, or while its
-stream is written, the host program says why, exits with its code (1; 130 for an
-interrupt), leaves the old output and the old picture byte for byte as they
-were and leaves no new file beside them.
+read), the user interrupts the plot (SIGINT, as Ctrl-C sends it) while the
+page is drawn, also within one long drawing call, or while its stream is
+written, or another signal that ends a program comes (SIGHUP from a closed
+terminal, SIGQUIT, SIGTERM), the host program says why, exits with its code
+(1; 128 + the signal's number for a signal), leaves the old output and the
+old picture byte for byte as they were and leaves no new file beside them.
+So does a plot whose output is replaced by a folder while the page is drawn
+(the rename at its end is refused). A write blocked on a FIFO nobody reads
+ends at the first Ctrl-C; a second Ctrl-C ends the program at once.
 """
+import fcntl
 import json
+import select
+import termios
 import os
 import re
 import resource
@@ -174,9 +181,9 @@ def out_of_memory_while_reading():
             expect_old_files_kept(title, folder)
 
 
-def interrupt(title, document, sign_of_the_moment, name):
-    """Plots the document, sends SIGINT when a progress line holds the sign,
-    and checks how the plot ended."""
+def interrupt(title, document, sign_of_the_moment, name, signal_number=signal.SIGINT):
+    """Plots the document, sends the signal (SIGINT unless said) when a
+    progress line holds the sign, and checks how the plot ended."""
     plot = write_plot(name + ".json", document)
     folder = folder_with_old_files(name)
     process = subprocess.Popen([CADHOST, "plot", plot, "--out", os.path.join(folder, "out.prn"), "--picture",
@@ -187,14 +194,14 @@ def interrupt(title, document, sign_of_the_moment, name):
     for line in process.stdout:
         lines.append(line)
         if sign_of_the_moment in line and not sent:
-            process.send_signal(signal.SIGINT)
+            process.send_signal(signal_number)
             sent = True
     process.wait(timeout=600)
     output = "".join(lines)
     if not check(sent, "%s: no line with %r came\n%s" % (title, sign_of_the_moment, output)):
         return output
-    check(process.returncode == INTERRUPTED, "%s: exit code %d, not %d\n%s"
-          % (title, process.returncode, INTERRUPTED, output))
+    code = 128 + signal_number
+    check(process.returncode == code, "%s: exit code %d, not %d\n%s" % (title, process.returncode, code, output))
     line = "  the plot was interrupted; %s was left as it was\n" % os.path.join(folder, "out.prn")
     check(line in output, "%s: no line %r in\n%s" % (title, line, output))
     check("bytes written" not in output and "picture written" not in output,
@@ -203,15 +210,21 @@ def interrupt(title, document, sign_of_the_moment, name):
     return output
 
 
-def interrupts():
-    # Drawing: 60 strips over an A4 page, each filling it (as much drawing as
-    # a plot file may ask for), interrupted when the first drawing line shows.
+def long_drawing():
+    """60 strips over an A4 page, each filling it (as much drawing as a plot
+    file may ask for); its first drawing line reads "drawing calls 0 of 61"."""
     document = small_rgb()
     document["media"]["printable_area"] = {"x0": 0, "x1": 210, "y0": 0, "y1": 297}
     corners = [[0, 0], [2500, 0], [0, 3600], [2500, 3600]]
     document["pages"][0]["calls"] = [{"call": "clear"}] + [
         {"call": "triangle_strip", "color": "#%06X" % (index * 40503 % 0xFFFFFF), "points": corners}
         for index in range(60)]
+    return document
+
+
+def interrupts():
+    # Drawing: interrupted when the first drawing line shows.
+    document = long_drawing()
     output = interrupt("interrupt while drawing", document, "drawing calls 0 of 61", "interrupt_drawing")
     calls = re.findall(r"timings page 1: .*\((\d+) calls\)", output)
     check(len(calls) == 1 and int(calls[0]) < 61, "interrupt while drawing: all calls were handed: %s" % calls)
@@ -263,10 +276,139 @@ def interrupts_within_a_long_call():
             check(False, "%s: still drawing 10 s after the signal" % title)
         output = "".join(lines) + rest
         print("%s: ended %.2f s after the signal" % (title, time.monotonic() - sent))
-        check(process.returncode in (INTERRUPTED, 128 + signal_number), "%s: exit code %d\n%s"
+        check(process.returncode == 128 + signal_number, "%s: exit code %d\n%s"
               % (title, process.returncode, output))
         check("the plot was interrupted" in output, "%s: not said to be interrupted\n%s" % (title, output))
         expect_old_files_kept(title, folder)
+
+
+def other_signals():
+    """The signals that end a program, each while the page is drawn (SIGINT is
+    the interrupt above)."""
+    for signal_number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM):
+        name = signal.Signals(signal_number).name
+        interrupt(name + " while drawing", long_drawing(), "drawing calls 0 of 61", "signal_" + name,
+                  signal_number=signal_number)
+
+
+def rename_refused():
+    """The output is replaced by a folder while the page is drawn: the new
+    file cannot take its place."""
+    plot = write_plot("rename_refused.json", long_drawing())
+    folder = folder_with_old_files("rename_refused")
+    out = os.path.join(folder, "out.prn")
+    process = subprocess.Popen([CADHOST, "plot", plot, "--out", out, "--picture", os.path.join(folder, "page.png")],
+                               cwd=WORK, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    lines = []
+    for line in process.stdout:
+        lines.append(line)
+        if "drawing calls 0 of 61" in line and not os.path.isdir(out):
+            os.remove(out)
+            os.mkdir(out)
+    process.wait(timeout=600)
+    output = "".join(lines)
+    check(process.returncode == 1, "rename refused: exit code %d, not 1\n%s" % (process.returncode, output))
+    check("  cannot write %s: Is a directory" % out in output, "rename refused: no reason given\n%s" % output)
+    check(os.path.isdir(out), "rename refused: the folder in the output's place is gone")
+    new_files = [name for name in os.listdir(folder) if name.startswith(".")]
+    check(new_files == [], "rename refused: new files left behind: %s" % new_files)
+
+
+def fifo_nobody_reads(name):
+    """A FIFO with a reader that never reads, and the A4 plot whose stream
+    overfills it, with an old picture beside it. Answers (folder, FIFO path,
+    read end, command)."""
+    document = small_rgb()
+    document["media"]["printable_area"] = {"x0": 0, "x1": 210, "y0": 0, "y1": 297}
+    plot = write_plot(name + ".json", document)
+    folder = folder_with_old_files(name)
+    os.remove(os.path.join(folder, "out.prn"))
+    fifo = os.path.join(folder, "out.prn")
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    return folder, fifo, reader, [CADHOST, "plot", plot, "--out", fifo, "--picture", os.path.join(folder, "page.png")]
+
+
+def wait_until_full(reader, process, seconds=300):
+    """Waits until the FIFO holds all it takes (bytes that stay as they are
+    for half a second: its writer is blocked); false when the writer ended
+    first or the time passed."""
+    deadline = time.monotonic() + seconds
+    last, steady_since = 0, time.monotonic()
+    while time.monotonic() < deadline and process.poll() is None:
+        held = bytearray(4)
+        fcntl.ioctl(reader, termios.FIONREAD, held)
+        held = int.from_bytes(held, sys.byteorder)
+        if held != last:
+            last, steady_since = held, time.monotonic()
+        elif held > 0 and time.monotonic() - steady_since >= 0.5:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def stalled_fifo():
+    """One Ctrl-C ends a write blocked on a FIFO nobody reads."""
+    folder, fifo, reader, command = fifo_nobody_reads("stalled_fifo")
+    process = subprocess.Popen(command, cwd=WORK, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        if check(wait_until_full(reader, process), "stalled FIFO: the FIFO never filled"):
+            process.send_signal(signal.SIGINT)
+        output = process.communicate(timeout=60)[0].decode(errors="replace")
+        check(process.returncode == INTERRUPTED, "stalled FIFO: exit code %d, not %d\n%s"
+              % (process.returncode, INTERRUPTED, output))
+        check("  the plot was interrupted\n" in output, "stalled FIFO: no interrupt reported\n%s" % output)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        check(False, "stalled FIFO: the program did not end within 60 s of the Ctrl-C")
+    os.close(reader)
+    check(read(os.path.join(folder, "page.png")) == OLD_PICTURE, "stalled FIFO: the old picture changed")
+    new_files = [name for name in os.listdir(folder) if name.startswith(".")]
+    check(new_files == [], "stalled FIFO: new files left behind: %s" % new_files)
+
+
+def second_interrupt():
+    """While the program, after a first Ctrl-C, is held by a standard output
+    nobody reads, a second Ctrl-C ends it at once (killed by SIGINT)."""
+    folder, fifo, reader, command = fifo_nobody_reads("second_interrupt")
+    out_read, out_write = os.pipe()
+    process = subprocess.Popen(command, cwd=WORK, stdout=out_write, stderr=subprocess.DEVNULL)
+    try:
+        if not check(wait_until_full(reader, process), "second Ctrl-C: the FIFO never filled"):
+            return
+        # Standard output fills up too, through a description of its own that
+        # does not block (the program's stays blocking).
+        filler = os.open("/proc/self/fd/%d" % out_write, os.O_WRONLY | os.O_NONBLOCK)
+        for piece in (b"." * 4096, b"."):  # the last room a byte at a time
+            try:
+                while True:
+                    os.write(filler, piece)
+            except BlockingIOError:
+                pass
+        os.close(filler)
+        process.send_signal(signal.SIGINT)
+        time.sleep(1)
+        if not check(process.poll() is None, "second Ctrl-C: the program ended (%s) though its standard output is full"
+                     % process.returncode):
+            return
+        process.send_signal(signal.SIGINT)
+        try:
+            process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
+        check(process.returncode == -signal.SIGINT, "second Ctrl-C: the program %s, not killed by SIGINT"
+              % ("still runs" if process.returncode is None else "ended with %d" % process.returncode))
+    finally:
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        os.close(out_write)
+        os.set_blocking(out_read, False)
+        while select.select([out_read], [], [], 0)[0] and os.read(out_read, 1 << 16):
+            pass
+        os.close(out_read)
+        os.close(reader)
 
 
 def failed_plots():
@@ -304,6 +446,10 @@ out_of_memory()
 out_of_memory_while_reading()
 interrupts()
 interrupts_within_a_long_call()
+other_signals()
+rename_refused()
+stalled_fifo()
+second_interrupt()
 for failure in failures:
     print("FAILED:", failure)
 print("%d checks failed" % len(failures) if failures else "all checks passed")
