@@ -34,6 +34,8 @@ std::int64_t triangles_of(const plot::Drawing_Call& call) {
 
 void raise_drawing_attention() noexcept { g_attention.fetch_or(interrupt_bit, std::memory_order_relaxed); }
 
+const std::atomic<std::uint32_t>& drawing_attention() noexcept { return g_attention; }
+
 Drawing_Watch::Drawing_Watch(Show show) : m_show(std::move(show)) {
     g_watch = this;
     g_attention.fetch_and(~tick_bit, std::memory_order_relaxed);

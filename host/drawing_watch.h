@@ -4,6 +4,7 @@
 // on a terminal, says about every second how far a long strip has gone.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,6 +19,9 @@ namespace cadhost {
 // Asks the drawing under way to look at the interrupt flag; safe in a signal
 // handler.
 void raise_drawing_attention() noexcept;
+// The word that raise_drawing_attention() and the progress ticker set: 0
+// while no interrupt has come and no progress is due.
+const std::atomic<std::uint32_t>& drawing_attention() noexcept;
 
 // One at a time, for the drawing of a plot.
 class Drawing_Watch {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_watch.h"
 #include "interrupt.h"
 
 namespace cadhost {
@@ -29,7 +30,11 @@ bool live(const winctl::WindowInfo& window) {
 }  // namespace
 
 Terminal_Progress::Terminal_Progress(std::ostream& out, const plot::Faults& faults, bool redraw)
-    : m_out(out), m_faults(faults), m_redraw(redraw) {}
+    : m_out(out), m_faults(faults), m_redraw(redraw) {
+    // Cancel queries while no page is sent are answered 0 until an interrupt
+    // comes, which raises the drawing's attention word.
+    set_cancel_word(&drawing_attention());
+}
 
 // The bars of the spool-status window now open: a copies bar above the rows
 // bar when copies are made, else the rows bar alone.
@@ -90,7 +95,7 @@ bool Terminal_Progress::wants_cancel(const Bars& bars) {
     return true;
 }
 
-std::int32_t Terminal_Progress::query(std::int32_t what) {
+std::int32_t Terminal_Progress::answer(std::int32_t what) {
     if (what == query_output_failed) {
         ++m_output_failures;
         return 0;
@@ -162,6 +167,8 @@ void Terminal_Progress::drawing_ended() {
 void Terminal_Progress::page_started(std::int32_t page) {
     m_page = page;
     m_sending = true;
+    // While the page is sent each cancel query reads the spool window's bars.
+    set_cancel_word(nullptr);
     m_page_cancelled = false;
     m_copy = 1;
     m_last_rows = 0;
@@ -171,6 +178,7 @@ void Terminal_Progress::page_started(std::int32_t page) {
 
 void Terminal_Progress::page_ended() {
     m_sending = false;
+    set_cancel_word(&drawing_attention());
     if (m_last_bars.found) {
         // The copies bar takes its last steps once the last chunk has gone,
         // when no query comes any more: the last line says where it stopped.

@@ -39,7 +39,7 @@ public:
     // page); otherwise a line is written at every quarter of the rows.
     Terminal_Progress(std::ostream& out, const plot::Faults& faults, bool redraw);
 
-    std::int32_t query(std::int32_t what) override;
+    std::int32_t answer(std::int32_t what) override;
 
     // Bracket the drawing calls of a page, and count them as they are done.
     // drawing_ended() ends the line, also after a failed call; it does

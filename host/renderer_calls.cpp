@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <vector>
+
+#include "pixel_rows.h"
 
 namespace cadhost {
 
@@ -165,14 +168,16 @@ void Host_Renderer::image(const plot::Image_Call& call) {
     const auto columns = static_cast<std::size_t>(width);
     const Corners corners = corners_of(call);
     const HT_Rendition rendition = rendition_of(call.ink);
+    plot::Pixel_Rows rows(call.pixels);
 
     switch (target) {
     case plot::Pixel_Kind::rgb32: {
         std::vector<std::uint32_t> pixels(columns * static_cast<std::size_t>(height));
         for (std::int32_t y = 0; y < height; ++y) {
+            const std::span<const std::uint32_t> values = rows.row(y);
             for (std::int32_t x = 0; x < width; ++x) {
                 pixels[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)] =
-                    host_color_of(call, plot::pixel_value(call.pixels, x, y));
+                    host_color_of(call, values[static_cast<std::size_t>(x)]);
             }
         }
         const auto& action = actions.draw_rgb32_image;
@@ -182,8 +187,9 @@ void Host_Renderer::image(const plot::Image_Call& call) {
     case plot::Pixel_Kind::index8: {
         std::vector<std::uint8_t> pixels(columns * static_cast<std::size_t>(height));
         for (std::int32_t y = 0; y < height; ++y) {
+            const std::span<const std::uint32_t> values = rows.row(y);
             for (std::int32_t x = 0; x < width; ++x) {
-                const std::uint32_t value = plot::pixel_value(call.pixels, x, y);
+                const std::uint32_t value = values[static_cast<std::size_t>(x)];
                 pixels[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)] =
                     call.kind == plot::Pixel_Kind::index8 ? static_cast<std::uint8_t>(value)
                                                           : nearest_index(host_color_of(call, value));
@@ -198,8 +204,9 @@ void Host_Renderer::image(const plot::Image_Call& call) {
         const std::int32_t row_bytes = (width + 7) / 8;
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height));
         for (std::int32_t y = 0; y < height; ++y) {
+            const std::span<const std::uint32_t> values = rows.row(y);
             for (std::int32_t x = 0; x < width; ++x) {
-                const std::uint32_t value = plot::pixel_value(call.pixels, x, y);
+                const std::uint32_t value = values[static_cast<std::size_t>(x)];
                 bool ink = value != 0;
                 if (call.kind != plot::Pixel_Kind::bits1) {
                     const plot::Host_Color color = host_color_of(call, value);
@@ -230,8 +237,10 @@ void Host_Renderer::strip_image(const plot::Strip_Image_Call& call) {
     const std::int32_t height = picture.pixels.height;
     std::vector<std::uint32_t> colors;
     colors.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    plot::Pixel_Rows rows(picture.pixels);
     for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) colors.push_back(plot::pixel_value(picture.pixels, x, y));
+        const std::span<const std::uint32_t> values = rows.row(y);
+        colors.insert(colors.end(), values.begin(), values.end());
     }
     // The host's image source serves the picture strip by strip for this call.
     hostctl::Ism_Picture_Source source(width, height, std::move(colors));

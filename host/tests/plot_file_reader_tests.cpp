@@ -3,12 +3,17 @@
 // cut anywhere refused without harm.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "pixel_rows.h"
 #include "plot_file.h"
 
 namespace {
@@ -376,6 +381,46 @@ TEST(PlotFileReader, GeneratesPatternPixels) {
     EXPECT_EQ(cadhost::plot::pixel_value(pixels, 0, 0), 0xFF000000u);
     EXPECT_EQ(cadhost::plot::pixel_value(pixels, 2, 1), 0xFF804020u);
     EXPECT_EQ(cadhost::plot::pixel_value(pixels, 4, 3), 0xFFFF8040u);
+}
+
+// Rows made a row at a time hold what each pixel's value says, whatever the
+// order they are asked in: rows of one kind are worked out once and given
+// again, a row of another kind is worked out anew.
+TEST(PlotFileReader, GivesPatternRowsInAnyOrder) {
+    using cadhost::plot::Pattern;
+    using cadhost::plot::Pattern_Name;
+    using Rows = std::vector<std::vector<std::uint32_t>>;
+    struct Case {
+        const char* name;
+        std::optional<Pattern> pattern;
+        Rows rows;  // rows 0 to 3 of a 5 x 4 image
+    };
+    const Rows explicit_rows{{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}, {16, 17, 18, 19, 20}};
+    const Case cases[] = {
+        {"checker", Pattern{Pattern_Name::checker, 2, {7, 9}},
+         {{7, 7, 9, 9, 7}, {7, 7, 9, 9, 7}, {9, 9, 7, 7, 9}, {9, 9, 7, 7, 9}}},
+        {"bands", Pattern{Pattern_Name::bands, 3, {1, 2}}, {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}}},
+        {"stripes", Pattern{Pattern_Name::stripes, 1, {1, 2, 3}},
+         {{1, 2, 3, 1, 2}, {1, 2, 3, 1, 2}, {1, 2, 3, 1, 2}, {1, 2, 3, 1, 2}}},
+        {"gradient", Pattern{Pattern_Name::gradient, 1, {0xFF000000u, 0xFFFF8040u}},
+         Rows(4, {0xFF000000u, 0xFF402010u, 0xFF804020u, 0xFFBF6030u, 0xFFFF8040u})},
+        {"explicit", std::nullopt, explicit_rows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cadhost::plot::Pixels pixels;
+        pixels.width = 5;
+        pixels.height = 4;
+        pixels.pattern = c.pattern;
+        if (!c.pattern) {
+            for (const auto& row : explicit_rows) pixels.values.insert(pixels.values.end(), row.begin(), row.end());
+        }
+        cadhost::plot::Pixel_Rows rows(pixels);
+        for (const std::int32_t y : {3, 0, 2, 2, 1, 3, 0}) {
+            const std::span<const std::uint32_t> row = rows.row(y);
+            EXPECT_EQ(std::vector<std::uint32_t>(row.begin(), row.end()), c.rows[static_cast<std::size_t>(y)]) << y;
+        }
+    }
 }
 
 TEST(PlotFileReader, ReadsTheSamplePlotFiles) {

@@ -29,14 +29,18 @@ constexpr std::int32_t block_side = 4;
 
 RASTER_Driver* device_of(HT_Renderer_Data* renderer) { return static_cast<RASTER_Driver*>(renderer); }
 
-// Makes the device the current one and tests for a cancel. A cancelled page
-// loses its image; the caller then draws nothing. The device's own
-// set_current_device is named, so that it is inlined: this runs for every
-// dot.
-bool begin_drawing(RASTER_Driver& device) {
+// A cancelled page loses its image.
+__attribute__((noinline, cold)) void cancel_page(RASTER_Driver& device) { device.m_page_image.release(); }
+
+// Makes the device the current one and tests for a cancel; after a cancel the
+// caller draws nothing. This runs for every dot, so it is inlined in each
+// drawing entry, and the device's own set_current_device is named, so that
+// it is inlined too.
+[[gnu::always_inline]] inline bool begin_drawing(RASTER_Driver& device) {
     device.RASTER_Driver::set_current_device(&device);
-    if (device.m_plot_progress != nullptr && device.m_plot_progress->query(HT_Plot_Progress::query_cancelled) != 0) {
-        device.m_page_image.release();
+    if (device.m_plot_progress != nullptr && device.m_plot_progress->query(HT_Plot_Progress::query_cancelled) != 0)
+        [[unlikely]] {
+        cancel_page(device);
         return false;
     }
     return true;
@@ -50,16 +54,12 @@ bool begin_drawing(RASTER_Driver& device) {
 // in memory order, pure black and pure white exchanged.
 std::uint32_t page_pixel_of(std::uint32_t color) {
     const Rgb_Bytes rgb = rgb_of_host_color(color);
-    std::uint32_t red = rgb.red;
-    std::uint32_t green = rgb.green;
-    std::uint32_t blue = rgb.blue;
-    const std::uint32_t alpha = color >> 24;
-    if (red == 0 && green == 0 && blue == 0) {
-        red = green = blue = 0xFFu;
-    } else if (red == 0xFFu && green == 0xFFu && blue == 0xFFu) {
-        red = green = blue = 0;
+    std::uint32_t pixel = static_cast<std::uint32_t>(rgb.red) | (static_cast<std::uint32_t>(rgb.green) << 8) |
+                          (static_cast<std::uint32_t>(rgb.blue) << 16);
+    if (pixel == 0 || pixel == rgb_bits) {
+        pixel ^= rgb_bits;
     }
-    return red | (green << 8) | (blue << 16) | (alpha << 24);
+    return pixel | (color & ~rgb_bits);
 }
 
 // A host colour as a bitonal page bit: on a light background everything but
@@ -71,8 +71,9 @@ std::uint8_t page_bit_of(std::uint32_t color, std::uint32_t background) {
 }
 
 // The value a dot writes in the device's colour system; an unknown colour
-// system throws, naming `where`.
-std::uint32_t dot_value(const RASTER_Driver& device, const HT_Rendition& rendition, const std::uint32_t* explicit_color,
+// system throws, naming `where`. Inlined in the dot entries, each of which
+// runs for every dot.
+[[gnu::always_inline]] inline std::uint32_t dot_value(const RASTER_Driver& device, const HT_Rendition& rendition, const std::uint32_t* explicit_color,
                         const WCHAR* where) {
     switch (device.m_color_system) {
     case HT_Index_Color_System:
@@ -113,7 +114,11 @@ void put_value(RASTER_Driver& device, std::int64_t column, std::int64_t row, std
 // positions fit 32 bits.
 template <typename Put>
 void put_block(std::int64_t x0, std::int64_t y0, Put put) {
+    // Unrolled, so that each write's place is the block's corner plus
+    // constants.
+#pragma GCC unroll 4
     for (std::int64_t j = 0; j < block_side; ++j) {
+#pragma GCC unroll 4
         for (std::int64_t i = 0; i < block_side; ++i) {
             put(static_cast<std::int32_t>(x0 + i), static_cast<std::int32_t>(y0 + j));
         }

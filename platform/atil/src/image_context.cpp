@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "library_state.h"
@@ -40,7 +41,7 @@ ImageContext::ImageContext(std::shared_ptr<detail::Tile_Store> store, Access acc
 }
 
 ImageContext::~ImageContext() {
-    m_counts->accepted += static_cast<std::int64_t>(m_accepted);
+    m_counts->accepted += static_cast<std::int64_t>(accepted());
     if (m_previous_live != nullptr) {
         m_previous_live->m_next_live = m_next_live;
     } else {
@@ -52,10 +53,18 @@ ImageContext::~ImageContext() {
     detail::count_live(detail::Live::contexts, -1);
 }
 
+unsigned long long ImageContext::accepted() const noexcept {
+    unsigned long long sum = 0;
+    for (const unsigned long long count : m_accepted) {
+        sum += count;
+    }
+    return sum;
+}
+
 std::int64_t detail::accepted_writes(const Write_Counts& counts) noexcept {
     std::int64_t accepted = counts.accepted;
     for (const ImageContext* context = counts.live; context != nullptr; context = context->m_next_live) {
-        accepted += static_cast<std::int64_t>(context->m_accepted);
+        accepted += static_cast<std::int64_t>(context->accepted());
     }
     return accepted;
 }
@@ -64,7 +73,7 @@ void detail::reset_writes(Write_Counts& counts) noexcept {
     counts.accepted = 0;
     counts.refused = 0;
     for (ImageContext* context = counts.live; context != nullptr; context = context->m_next_live) {
-        context->m_accepted = 0;
+        std::fill(std::begin(context->m_accepted), std::end(context->m_accepted), 0ull);
     }
 }
 
@@ -76,7 +85,7 @@ void detail::reset_writes(Write_Counts& counts) noexcept {
 void ImageContext::put1_slow(std::int32_t x, std::int32_t y, std::uint8_t bit) {
     if (static_cast<std::uint32_t>(x) < m_columns1 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put1(x, y, bit);
-        ++m_accepted;
+        ++m_accepted[0];
     } else {
         ++m_counts->refused;
     }
@@ -85,7 +94,7 @@ void ImageContext::put1_slow(std::int32_t x, std::int32_t y, std::uint8_t bit) {
 void ImageContext::put8_slow(std::int32_t x, std::int32_t y, std::uint8_t value) {
     if (static_cast<std::uint32_t>(x) < m_columns8 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put8(x, y, value);
-        ++m_accepted;
+        ++m_accepted[0];
     } else {
         ++m_counts->refused;
     }
@@ -94,7 +103,7 @@ void ImageContext::put8_slow(std::int32_t x, std::int32_t y, std::uint8_t value)
 void ImageContext::put32_slow(std::int32_t x, std::int32_t y, std::uint32_t value) {
     if (static_cast<std::uint32_t>(x) < m_columns32 && static_cast<std::uint32_t>(y) < m_rows) {
         m_store->put32(x, y, value);
-        ++m_accepted;
+        ++m_accepted[0];
     } else {
         ++m_counts->refused;
     }
@@ -118,7 +127,7 @@ void ImageContext::putRow(std::int32_t row, std::int32_t firstColumn, std::int32
         return;
     }
     m_store->put_run(row, static_cast<std::int32_t>(firstColumn + first), last - first, data, first);
-    m_accepted += static_cast<unsigned long long>(last - first);
+    m_accepted[0] += static_cast<unsigned long long>(last - first);
     m_counts->refused += count - (last - first);
 }
 

@@ -68,6 +68,45 @@ TEST_F(Context, WritesOutsideTheImageAreRefusedAndCounted) {
     }
 }
 
+// Blocks of 4 x 4 writes, as a dot above 400 dpi makes them, at tile corners
+// and inside tiles, each written several times: every write is counted once,
+// whichever of the context's counts it lands in, while the context lives,
+// after it is deleted, and from 0 again after the counts are reset.
+TEST_F(Context, EveryWriteOfABlockIsCountedOnce) {
+    const Position corners[] = {{0, 0}, {254, 254}, {1022, 253}, {8190, 255}, {7, 3}, {296, 296}};
+    constexpr std::int64_t repeats = 5;
+    const auto write_blocks = [&](Atil::ImageContext& context, std::int32_t bits) {
+        for (std::int64_t n = 0; n < repeats; ++n) {
+            for (const Position& corner : corners) {
+                for (std::int32_t j = 0; j < 4; ++j) {
+                    for (std::int32_t i = 0; i < 4; ++i) {
+                        if (bits == 1) context.put1(corner.x + i, corner.y + j, 1);
+                        if (bits == 8) context.put8(corner.x + i, corner.y + j, 9);
+                        if (bits == 32) context.put32(corner.x + i, corner.y + j, 0x09090909u);
+                    }
+                }
+            }
+        }
+    };
+    for (const std::int32_t bits : {1, 8, 32}) {
+        SCOPED_TRACE(bits);
+        atilctl::reset();
+        const auto image = make_image(8200, 300, bits);
+        auto context = write_context(*image);
+        write_blocks(*context, bits);
+        EXPECT_EQ(atilctl::accepted_writes(), 6 * 16 * 5);
+        EXPECT_EQ(atilctl::refused_writes(), 0);
+
+        atilctl::reset();
+        EXPECT_EQ(atilctl::accepted_writes(), 0);
+        write_blocks(*context, bits);
+        context->put32(0, 300, 0);  // refused: below the image
+        context.reset();
+        EXPECT_EQ(atilctl::accepted_writes(), 6 * 16 * 5);
+        EXPECT_EQ(atilctl::refused_writes(), 1);
+    }
+}
+
 TEST_F(Context, ValuesOfAnotherPixelSizeAreRefused) {
     const auto image = make_image(width, height, 8);
     const auto context = write_context(*image);

@@ -181,8 +181,6 @@ public:
     Scripted_Plot_Progress();
     ~Scripted_Plot_Progress() override;
 
-    std::int32_t query(std::int32_t what) override;
-
     void cancel_at(std::int32_t cancel_query) { m_cancel_at = cancel_query; }
     void cancel_when(std::function<bool(std::int32_t cancel_query)> predicate) { m_cancel_when = std::move(predicate); }
 
@@ -192,6 +190,8 @@ public:
     const std::vector<std::int32_t>& queries() const noexcept { return m_queries; }
 
 private:
+    std::int32_t answer(std::int32_t what) override;
+
     std::int32_t m_cancel_at = 0;
     std::function<bool(std::int32_t)> m_cancel_when;
     std::int32_t m_cancel_queries = 0;

@@ -60,11 +60,12 @@ public:
         if (column < m_columns1 && row < m_rows) [[likely]] {
             std::uint8_t* const tile = m_tiles[tile_at<1>(column, row)];
             if (tile != nullptr) [[likely]] {
-                std::uint8_t* const byte =
-                    tile + row_offset(row) + ((column & detail::tile_shape::column_mask(1)) >> 3);
-                const auto mask = static_cast<std::uint8_t>(0x80u >> (column & 7u));
-                *byte = static_cast<std::uint8_t>(bit != 0 ? *byte | mask : *byte & ~mask);
-                ++m_accepted;
+                char8_t* const byte = pixel_bytes(tile) + byte_in_tile<1>(column, row);
+                const std::uint32_t mask = 0x80u >> (column & 7u);
+                // The byte's other bits as they are, this one set or cleared.
+                const std::uint32_t ink = bit != 0 ? 0xFFu : 0u;
+                *byte = static_cast<char8_t>((*byte & ~mask) | (mask & ink));
+                ++m_accepted[count_at(column, row)];
                 return;
             }
         }
@@ -77,8 +78,8 @@ public:
         if (column < m_columns8 && row < m_rows) [[likely]] {
             std::uint8_t* const tile = m_tiles[tile_at<8>(column, row)];
             if (tile != nullptr) [[likely]] {
-                tile[row_offset(row) + (column & detail::tile_shape::column_mask(8))] = value;
-                ++m_accepted;
+                pixel_bytes(tile)[byte_in_tile<8>(column, row)] = static_cast<char8_t>(value);
+                ++m_accepted[count_at(column, row)];
                 return;
             }
         }
@@ -92,13 +93,9 @@ public:
             std::uint8_t* const tile = m_tiles[tile_at<32>(column, row)];
             if (tile != nullptr) [[likely]] {
                 // A tile's memory is an array of bytes, which holds 32-bit
-                // pixels at their 4-byte places; stored as such, the pixel
-                // cannot be one of the context's own members, so that the
-                // compiler keeps those in registers across a run of writes.
-                *reinterpret_cast<std::uint32_t*>(
-                    tile + row_offset(row) +
-                    (static_cast<std::size_t>(column & detail::tile_shape::column_mask(32)) << 2)) = value;
-                ++m_accepted;
+                // pixels at their 4-byte places.
+                reinterpret_cast<std::uint32_t*>(tile)[pixel_in_tile<32>(column, row)] = value;
+                ++m_accepted[count_at(column, row)];
                 return;
             }
         }
@@ -125,9 +122,30 @@ private:
         return static_cast<std::size_t>((row >> detail::tile_shape::rows_shift) * m_tiles_across +
                                         (column >> detail::tile_shape::column_shift(bits)));
     }
-    // The offset of the tile row of `row` inside its tile.
-    static std::size_t row_offset(std::uint32_t row) noexcept {
-        return static_cast<std::size_t>(row & detail::tile_shape::row_mask) << detail::tile_shape::row_bytes_shift;
+    // The count a write at (column, row) goes to: one of 16, (column + 4 x
+    // row) modulo 16, which differs for every pixel of a 4 x 4 block and of
+    // a run of 16 in a row. Writes to nearby pixels then go to counts of
+    // their own, so that each increment need not wait for the one before it.
+    static std::size_t count_at(std::uint32_t column, std::uint32_t row) noexcept {
+        return static_cast<std::size_t>((column + (row << 2)) & 15u);
+    }
+    // A tile's bytes as the 1-bit and 8-bit writes store them: as char8_t,
+    // which unlike unsigned char cannot be any other object, so that the
+    // compiler knows a pixel stored changes none of the context's members and
+    // need not load them again for the next write. Every other reader and
+    // writer of tiles (rows, packing, the band reader) goes through unsigned
+    // char, which sees these stores.
+    static char8_t* pixel_bytes(std::uint8_t* tile) noexcept { return reinterpret_cast<char8_t*>(tile); }
+    // The place of pixel (column, row) in its tile, counted in pixels of
+    // `bits`, and the byte that holds it.
+    template <std::int32_t bits>
+    static std::size_t pixel_in_tile(std::uint32_t column, std::uint32_t row) noexcept {
+        using namespace detail::tile_shape;
+        return (static_cast<std::size_t>(row & row_mask) << column_shift(bits)) | (column & column_mask(bits));
+    }
+    template <std::int32_t bits>
+    static std::size_t byte_in_tile(std::uint32_t column, std::uint32_t row) noexcept {
+        return bits == 1 ? pixel_in_tile<1>(column, row) >> 3 : pixel_in_tile<bits>(column, row);
     }
 
     // The single-pixel writes that do not go straight into a resident tile:
@@ -154,8 +172,13 @@ private:
     unsigned long m_columns8 = 0;
     unsigned long m_columns32 = 0;
     unsigned long m_rows = 0;
-    // Pixels this context wrote since it was made or the counts were reset.
-    unsigned long long m_accepted = 0;
+    // Pixels this context wrote since it was made or the counts were reset,
+    // in 16 counts (see count_at); the writes that are not inline count in
+    // the first.
+    static constexpr std::size_t write_counts = 16;
+    unsigned long long m_accepted[write_counts] = {};
+    // The sum of the 16 counts.
+    unsigned long long accepted() const noexcept;
     detail::Write_Counts* m_counts;
     // Neighbours in the library's list of live contexts.
     ImageContext* m_previous_live = nullptr;

@@ -4,6 +4,7 @@
 // the host program.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "host_export.h"
@@ -19,8 +20,30 @@ public:
 
     HT_Plot_Progress();
     virtual ~HT_Plot_Progress();
-    // The host's default answers 0: never cancelled.
-    virtual std::int32_t query(std::int32_t what);
+    HT_Plot_Progress(const HT_Plot_Progress&) = delete;
+    HT_Plot_Progress& operator=(const HT_Plot_Progress&) = delete;
+
+    // Asks the plot's progress. A device asks whether the user cancelled for
+    // every dot it draws; while the cancel word (below) is 0 that query is
+    // answered here, with a load and a compare, else by answer().
+    std::int32_t query(std::int32_t what) {
+        if (what == query_cancelled && m_cancel_word != nullptr &&
+            m_cancel_word->load(std::memory_order_relaxed) == 0) [[likely]] {
+            return 0;
+        }
+        return answer(what);
+    }
+
+protected:
+    // The answer of this kind of progress object; the host's default answers
+    // 0: never cancelled.
+    virtual std::int32_t answer(std::int32_t what);
+    // A word that stays 0 for as long as answer(query_cancelled) would
+    // answer 0, or none: every query goes to answer(), as it does at first.
+    void set_cancel_word(const std::atomic<std::uint32_t>* word) noexcept { m_cancel_word = word; }
+
+private:
+    const std::atomic<std::uint32_t>* m_cancel_word = nullptr;
 };
 
 // The plot under way; holds a plain pointer to its progress object.

@@ -6,7 +6,7 @@ namespace hostctl {
 Scripted_Plot_Progress::Scripted_Plot_Progress() = default;
 Scripted_Plot_Progress::~Scripted_Plot_Progress() = default;
 
-std::int32_t Scripted_Plot_Progress::query(std::int32_t what) {
+std::int32_t Scripted_Plot_Progress::answer(std::int32_t what) {
     m_queries.push_back(what);
     if (what == query_output_failed) {
         ++m_failure_reports;

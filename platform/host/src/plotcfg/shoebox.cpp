@@ -4,7 +4,7 @@
 HT_Plot_Progress::HT_Plot_Progress() = default;
 HT_Plot_Progress::~HT_Plot_Progress() = default;
 
-std::int32_t HT_Plot_Progress::query(std::int32_t) { return 0; }
+std::int32_t HT_Plot_Progress::answer(std::int32_t) { return 0; }
 
 HT_AutoCAD_Shoebox::HT_AutoCAD_Shoebox() = default;
 HT_AutoCAD_Shoebox::HT_AutoCAD_Shoebox(const HT_AutoCAD_Shoebox& other) = default;
