@@ -57,17 +57,13 @@ public:
     void put1(std::int32_t x, std::int32_t y, std::uint8_t bit) {
         const auto column = static_cast<std::uint32_t>(x);
         const auto row = static_cast<std::uint32_t>(y);
-        if (column < m_columns1 && row < m_rows) [[likely]] {
-            std::uint8_t* const tile = m_tiles[tile_at<1>(column, row)];
-            if (tile != nullptr) [[likely]] {
-                char8_t* const byte = pixel_bytes(tile) + byte_in_tile<1>(column, row);
-                const std::uint32_t mask = 0x80u >> (column & 7u);
-                // The byte's other bits as they are, this one set or cleared.
-                const std::uint32_t ink = bit != 0 ? 0xFFu : 0u;
-                *byte = static_cast<char8_t>((*byte & ~mask) | (mask & ink));
-                ++m_accepted[count_at(column, row)];
-                return;
-            }
+        if (std::uint8_t* const tile = tile_for_write<1>(column, row); tile != nullptr) [[likely]] {
+            char8_t* const byte = pixel_bytes(tile) + byte_in_tile<1>(column, row);
+            const std::uint32_t mask = 0x80u >> (column & 7u);
+            // The byte's other bits as they are, this one set or cleared.
+            const std::uint32_t ink = bit != 0 ? 0xFFu : 0u;
+            *byte = static_cast<char8_t>((*byte & ~mask) | (mask & ink));
+            return;
         }
         put1_slow(x, y, bit);
     }
@@ -75,13 +71,9 @@ public:
     void put8(std::int32_t x, std::int32_t y, std::uint8_t value) {
         const auto column = static_cast<std::uint32_t>(x);
         const auto row = static_cast<std::uint32_t>(y);
-        if (column < m_columns8 && row < m_rows) [[likely]] {
-            std::uint8_t* const tile = m_tiles[tile_at<8>(column, row)];
-            if (tile != nullptr) [[likely]] {
-                pixel_bytes(tile)[byte_in_tile<8>(column, row)] = static_cast<char8_t>(value);
-                ++m_accepted[count_at(column, row)];
-                return;
-            }
+        if (std::uint8_t* const tile = tile_for_write<8>(column, row); tile != nullptr) [[likely]] {
+            pixel_bytes(tile)[byte_in_tile<8>(column, row)] = static_cast<char8_t>(value);
+            return;
         }
         put8_slow(x, y, value);
     }
@@ -89,15 +81,11 @@ public:
     void put32(std::int32_t x, std::int32_t y, std::uint32_t value) {
         const auto column = static_cast<std::uint32_t>(x);
         const auto row = static_cast<std::uint32_t>(y);
-        if (column < m_columns32 && row < m_rows) [[likely]] {
-            std::uint8_t* const tile = m_tiles[tile_at<32>(column, row)];
-            if (tile != nullptr) [[likely]] {
-                // A tile's memory is an array of bytes, which holds 32-bit
-                // pixels at their 4-byte places.
-                reinterpret_cast<std::uint32_t*>(tile)[pixel_in_tile<32>(column, row)] = value;
-                ++m_accepted[count_at(column, row)];
-                return;
-            }
+        if (std::uint8_t* const tile = tile_for_write<32>(column, row); tile != nullptr) [[likely]] {
+            // A tile's memory is an array of bytes, which holds 32-bit
+            // pixels at their 4-byte places.
+            reinterpret_cast<std::uint32_t*>(tile)[pixel_in_tile<32>(column, row)] = value;
+            return;
         }
         put32_slow(x, y, value);
     }
@@ -116,6 +104,22 @@ private:
     friend void detail::reset_writes(detail::Write_Counts& counts) noexcept;
     ImageContext(std::shared_ptr<detail::Tile_Store> store, Access access);
 
+    // The tile a write of a pixel of `bits` at (column, row) goes straight
+    // into, the write counted; none when the pixel lies outside what this
+    // context may write or its tile is not resident and written, and the
+    // write goes to the library.
+    template <std::int32_t bits>
+    std::uint8_t* tile_for_write(std::uint32_t column, std::uint32_t row) noexcept {
+        const unsigned long columns = bits == 1 ? m_columns1 : bits == 8 ? m_columns8 : m_columns32;
+        if (column >= columns || row >= m_rows) [[unlikely]] {
+            return nullptr;
+        }
+        std::uint8_t* const tile = m_tiles[tile_at<bits>(column, row)];
+        if (tile != nullptr) [[likely]] {
+            ++m_accepted[count_at(column, row)];
+        }
+        return tile;
+    }
     // The entry of the tile that holds (column, row), for pixels of `bits`.
     template <std::int32_t bits>
     std::size_t tile_at(std::uint32_t column, std::uint32_t row) const noexcept {
