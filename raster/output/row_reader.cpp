@@ -7,12 +7,16 @@
 #include <heidi/color_system.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
 #include "configuration/palette.h"
 
 namespace {
+
+// Pixels are read and written as 32-bit words, red in the low byte.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr std::int32_t engine_pixel_bytes = 4;
 constexpr std::int32_t rgb_source_pixel_bytes = 4;
@@ -86,8 +90,29 @@ void convert_rgb_row(const std::uint8_t* row, std::int32_t count, std::uint8_t* 
     }
 }
 
+// Without grey output every pixel takes the same steps, paper or not: its
+// red, green and blue with pure black and white exchanged back, and a fourth
+// byte of 0. Where the processor has 128-bit integer vectors, four pixels are
+// converted at a time as one vector; elsewhere, and for the last pixels of a
+// row, four pixels of paper are taken at once and the others one by one.
 void convert_rgb(const std::uint8_t* row, std::int32_t count, std::uint8_t* to) {
-    convert_rgb_row(row, count, to, [](std::uint32_t rgb) { return rgb; });
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    constexpr std::int32_t lanes = 4;
+    using Pixels = std::uint32_t __attribute__((vector_size(lanes * sizeof(std::uint32_t))));
+    const Pixels mask = Pixels{} + rgb_mask;
+    for (; i + lanes <= count; i += lanes) {
+        Pixels stored;
+        std::memcpy(&stored, row + static_cast<std::size_t>(i) * rgb_source_pixel_bytes, sizeof stored);
+        const Pixels rgb = stored & mask;
+        // A comparison gives all bits set in a lane where it holds.
+        const Pixels flip = reinterpret_cast<Pixels>((rgb == 0) | (rgb == mask)) & mask;
+        const Pixels engine = rgb ^ flip;
+        std::memcpy(to + static_cast<std::size_t>(i) * engine_pixel_bytes, &engine, sizeof engine);
+    }
+#endif
+    convert_rgb_row(row + static_cast<std::size_t>(i) * rgb_source_pixel_bytes, count - i,
+                    to + static_cast<std::size_t>(i) * engine_pixel_bytes, [](std::uint32_t rgb) { return rgb; });
 }
 
 // The same with the colours turned grey: a pixel whose red, green and blue

@@ -24,6 +24,19 @@ std::uint64_t repeated(std::uint32_t value, std::int32_t bits) noexcept {
     }
 }
 
+// `count` 32-bit pixels of `value` from `to` on: two a word, from a local
+// copy of the value, which the stores cannot change.
+void fill_32(std::uint8_t* to, std::size_t count, std::uint32_t value) noexcept {
+    const std::uint64_t pair = repeated(value, 32);
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        std::memcpy(to + i * 4, &pair, sizeof pair);
+    }
+    if (i < count) {
+        std::memcpy(to + i * 4, &value, sizeof value);
+    }
+}
+
 }  // namespace
 
 std::uint64_t Tile_Store::row_bytes(std::int32_t width, std::int32_t bits) noexcept {
@@ -319,9 +332,7 @@ void Tile_Store::read_row(std::int32_t y, std::int32_t x, std::int32_t count, st
             } else if (m_bits == 8) {
                 std::memset(to, static_cast<int>(m_background), bytes);
             } else {
-                for (std::size_t i = 0; i < bytes; i += 4) {
-                    std::memcpy(to + i, &m_background, 4);
-                }
+                fill_32(to, bytes / 4, m_background);
             }
         }
         done += in_tile;
