@@ -31,27 +31,14 @@ std::uint64_t eight_bytes_at(const std::uint8_t* bytes) {
     return value;
 }
 
-// Whether the sixteen pixels at `at` all equal the pixel repeated in `pair`.
-bool sixteen_equal(const std::uint8_t* at, std::uint64_t pair) {
-    std::uint64_t differ = 0;
-    for (std::size_t word = 0; word < 8; ++word) {
-        differ |= eight_bytes_at(at + word * 8) ^ pair;
-    }
-    return differ == 0;
-}
-
 // The number of pixels from pixel i on that equal pixel i (at least 1):
-// sixty-four bytes at a time against the pixel repeated, then sixteen, then
-// pixel by pixel.
+// sixteen bytes at a time against the pixel repeated, then pixel by pixel.
 std::size_t equal_pixels(const std::uint8_t* pixels, std::size_t i, std::size_t count) {
     std::array<std::uint8_t, 2 * pixel_bytes> twice{};
     std::memcpy(twice.data(), pixels + i * pixel_bytes, pixel_bytes);
     std::memcpy(twice.data() + pixel_bytes, pixels + i * pixel_bytes, pixel_bytes);
     const std::uint64_t pair = eight_bytes_at(twice.data());
     std::size_t j = i + 1;
-    while (count - j >= 16 && sixteen_equal(pixels + j * pixel_bytes, pair)) {
-        j += 16;
-    }
     while (count - j >= 4) {
         const std::uint8_t* at = pixels + j * pixel_bytes;
         if (((eight_bytes_at(at) ^ pair) | (eight_bytes_at(at + 8) ^ pair)) != 0) {
