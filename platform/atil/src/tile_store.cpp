@@ -24,17 +24,15 @@ std::uint64_t repeated(std::uint32_t value, std::int32_t bits) noexcept {
     }
 }
 
-// `count` 32-bit pixels of `value` from `to` on: two a word, from a local
-// copy of the value, which the stores cannot change.
-void fill_32(std::uint8_t* to, std::size_t count, std::uint32_t value) noexcept {
-    const std::uint64_t pair = repeated(value, 32);
-    std::size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        std::memcpy(to + i * 4, &pair, sizeof pair);
+// `bytes` bytes from `to` on filled with `pattern` (a value repeated()
+// gives), a word at a time from this local copy, which the stores cannot
+// change; a last part shorter than a word takes the pattern's first bytes.
+void fill_with(std::uint8_t* to, std::size_t bytes, std::uint64_t pattern) noexcept {
+    std::size_t at = 0;
+    for (; at + sizeof pattern <= bytes; at += sizeof pattern) {
+        std::memcpy(to + at, &pattern, sizeof pattern);
     }
-    if (i < count) {
-        std::memcpy(to + i * 4, &value, sizeof value);
-    }
+    std::memcpy(to + at, &pattern, bytes - at);
 }
 
 }  // namespace
@@ -234,10 +232,7 @@ const std::uint8_t* Tile_Store::readable_tile(std::size_t index) {
 }
 
 void Tile_Store::fill_with_background(std::uint8_t* pixels) const noexcept {
-    const std::uint64_t pattern = repeated(m_background, m_bits);
-    for (std::size_t at = 0; at < m_tile_bytes; at += sizeof pattern) {
-        std::memcpy(pixels + at, &pattern, sizeof pattern);
-    }
+    fill_with(pixels, m_tile_bytes, repeated(m_background, m_bits));
 }
 
 bool Tile_Store::only_background(const std::uint8_t* pixels) const noexcept {
@@ -332,7 +327,7 @@ void Tile_Store::read_row(std::int32_t y, std::int32_t x, std::int32_t count, st
             } else if (m_bits == 8) {
                 std::memset(to, static_cast<int>(m_background), bytes);
             } else {
-                fill_32(to, bytes / 4, m_background);
+                fill_with(to, bytes, repeated(m_background, 32));
             }
         }
         done += in_tile;
