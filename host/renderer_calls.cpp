@@ -3,8 +3,10 @@
 #include <host_control.h>
 #include <ism_picture_source.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -52,6 +54,19 @@ plot::Host_Color host_color_of(const plot::Image_Call& call, std::uint32_t value
         return value != 0 ? call.ink : paper_white;
     }
     return paper_white;
+}
+
+// A row of source pixels as host colours, as host_color_of gives each.
+void host_colors_of(const plot::Image_Call& call, std::span<const std::uint32_t> values, plot::Host_Color* colors) {
+    switch (call.kind) {
+    case plot::Pixel_Kind::rgb32:
+        std::copy(values.begin(), values.end(), colors);
+        return;
+    case plot::Pixel_Kind::index8:
+    case plot::Pixel_Kind::bits1:
+        for (const std::uint32_t value : values) *colors++ = host_color_of(call, value);
+        return;
+    }
 }
 
 }  // namespace
@@ -172,31 +187,30 @@ void Host_Renderer::image(const plot::Image_Call& call) {
 
     switch (target) {
     case plot::Pixel_Kind::rgb32: {
-        std::vector<std::uint32_t> pixels(columns * static_cast<std::size_t>(height));
+        // Every pixel is written below, so the memory is not cleared first.
+        const auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(columns * static_cast<std::size_t>(height));
         for (std::int32_t y = 0; y < height; ++y) {
-            const std::span<const std::uint32_t> values = rows.row(y);
-            for (std::int32_t x = 0; x < width; ++x) {
-                pixels[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)] =
-                    host_color_of(call, values[static_cast<std::size_t>(x)]);
-            }
+            host_colors_of(call, rows.row(y), pixels.get() + static_cast<std::size_t>(y) * columns);
         }
         const auto& action = actions.draw_rgb32_image;
-        action.routine(action.owner, &rendition, &corners.p1, &corners.p2, width * 4, pixels.data());
+        action.routine(action.owner, &rendition, &corners.p1, &corners.p2, width * 4, pixels.get());
         break;
     }
     case plot::Pixel_Kind::index8: {
-        std::vector<std::uint8_t> pixels(columns * static_cast<std::size_t>(height));
+        const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(columns * static_cast<std::size_t>(height));
+        std::vector<plot::Host_Color> colors(call.kind == plot::Pixel_Kind::index8 ? 0 : columns);
         for (std::int32_t y = 0; y < height; ++y) {
             const std::span<const std::uint32_t> values = rows.row(y);
-            for (std::int32_t x = 0; x < width; ++x) {
-                const std::uint32_t value = values[static_cast<std::size_t>(x)];
-                pixels[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)] =
-                    call.kind == plot::Pixel_Kind::index8 ? static_cast<std::uint8_t>(value)
-                                                          : nearest_index(host_color_of(call, value));
+            std::uint8_t* const row = pixels.get() + static_cast<std::size_t>(y) * columns;
+            if (call.kind == plot::Pixel_Kind::index8) {
+                for (std::size_t x = 0; x < columns; ++x) row[x] = static_cast<std::uint8_t>(values[x]);
+                continue;
             }
+            host_colors_of(call, values, colors.data());
+            for (std::size_t x = 0; x < columns; ++x) row[x] = nearest_index(colors[x]);
         }
         const auto& action = actions.draw_index8_image;
-        action.routine(action.owner, &rendition, &corners.p1, &corners.p2, width, pixels.data());
+        action.routine(action.owner, &rendition, &corners.p1, &corners.p2, width, pixels.get());
         break;
     }
     case plot::Pixel_Kind::bits1: {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -60,6 +61,30 @@ std::uint32_t page_pixel_of(std::uint32_t color) {
         pixel ^= rgb_bits;
     }
     return pixel | (color & ~rgb_bits);
+}
+
+// A row of host colours as page pixels, each as page_pixel_of gives it. Where
+// the processor has 128-bit integer vectors, four colours are converted at a
+// time as one vector, with the same steps; elsewhere, and for the last
+// colours of a row, one by one.
+void page_pixels_of(const std::uint32_t* colors, std::int32_t count, std::uint32_t* pixels) {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    constexpr std::int32_t lanes = 4;
+    using Pixels = std::uint32_t __attribute__((vector_size(lanes * sizeof(std::uint32_t))));
+    const Pixels mask = Pixels{} + rgb_bits;
+    for (; i + lanes <= count; i += lanes) {
+        Pixels color;
+        std::memcpy(&color, colors + i, sizeof color);
+        // Red to the lowest byte, blue to the third.
+        const Pixels rgb = ((color >> 16) & 0xFFu) | (color & 0xFF00u) | ((color & 0xFFu) << 16);
+        // A comparison gives all bits set in a lane where it holds.
+        const Pixels flip = reinterpret_cast<Pixels>((rgb == 0) | (rgb == mask)) & mask;
+        const Pixels pixel = (rgb ^ flip) | (color & ~mask);
+        std::memcpy(pixels + i, &pixel, sizeof pixel);
+    }
+#endif
+    std::transform(colors + i, colors + count, pixels + i, page_pixel_of);
 }
 
 // A host colour as a bitonal page bit: on a light background everything but
@@ -248,6 +273,9 @@ public:
     void convert_all_to_black() { m_to_black = true; }
     // Pixels of `compare` become `swap`; the first row added wins.
     void add_row(std::uint32_t compare, std::uint32_t swap) { m_rows[m_row_count++] = Row{compare, swap}; }
+
+    // Whether apply leaves every pixel as it is.
+    bool none() const { return !m_to_black && m_row_count == 0; }
 
     std::uint32_t apply(std::uint32_t pixel) const {
         const std::uint32_t alpha = pixel & ~rgb_mask;
@@ -449,8 +477,12 @@ void raster_plotter_draw_rgb32_image(HT_Renderer_Data* renderer, const HT_Rendit
     std::vector<std::uint32_t> row(static_cast<std::size_t>(placement->count));
     for (std::int64_t i = placement->first_row; i < placement->last_row; ++i) {
         const std::uint32_t* source = pixels + i * row_pixels + placement->first_pixel;
-        for (std::int32_t k = 0; k < placement->count; ++k) {
-            row[static_cast<std::size_t>(k)] = substitution.apply(page_pixel_of(source[k]));
+        if (substitution.none()) {
+            page_pixels_of(source, placement->count, row.data());
+        } else {
+            for (std::int32_t k = 0; k < placement->count; ++k) {
+                row[static_cast<std::size_t>(k)] = substitution.apply(page_pixel_of(source[k]));
+            }
         }
         device.m_page_image.put_row32(placement->column, placement->page_row(i), placement->count, row.data());
     }

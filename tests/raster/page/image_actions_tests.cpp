@@ -222,6 +222,11 @@ TEST_F(Image_Actions, RgbPixelsAreStoredAndSubstituted) {
     const Rgb_Case cases[] = {
         {"substitution off", {}, mixed, {stored_black, stored_white, stored_red, stored_other}},
         {"to black, substitution off", {0, 1}, mixed, {stored_black, stored_white, stored_red, stored_other}},
+        {"substitution off, a row of nine: black and white in every place, near-black and near-white kept",
+         {},
+         {host_other, host_black, 0xFF000001u, host_white, host_white, 0x00FFFFFFu, 0xFFFFFFFEu, host_red, host_black},
+         {stored_other, stored_black, 0xFF010000u, stored_white, stored_white, 0x00000000u, 0xFFFEFFFFu, stored_red,
+          stored_black}},
         {"to black: every pixel, white included, alpha kept",
          {1, 1},
          mixed,
