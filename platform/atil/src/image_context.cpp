@@ -31,6 +31,7 @@ ImageContext::ImageContext(std::shared_ptr<detail::Tile_Store> store, Access acc
             break;
         }
         m_rows = static_cast<unsigned long>(m_store->height());
+        m_store->watch(m_last);
     }
     m_next_live = m_counts->live;
     if (m_next_live != nullptr) {
@@ -41,6 +42,9 @@ ImageContext::ImageContext(std::shared_ptr<detail::Tile_Store> store, Access acc
 }
 
 ImageContext::~ImageContext() {
+    if (m_store) {
+        m_store->unwatch(m_last);
+    }
     m_counts->accepted += static_cast<std::int64_t>(accepted());
     if (m_previous_live != nullptr) {
         m_previous_live->m_next_live = m_next_live;

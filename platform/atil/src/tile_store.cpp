@@ -98,7 +98,7 @@ void Tile_Store::clear() noexcept {
     for (const std::size_t index : m_resident) {
         m_tiles[index].pixels.reset();
         m_tiles[index].referenced = false;
-        m_writable[index] = nullptr;
+        clear_writable(index);
     }
     m_resident.clear();
     m_spare.clear();
@@ -131,7 +131,7 @@ std::unique_ptr<std::uint8_t[]> Tile_Store::leave_residence(std::size_t index) n
     m_resident[at] = last;
     m_tiles[last].resident_at = at;
     m_resident.pop_back();
-    m_writable[index] = nullptr;
+    clear_writable(index);
     tile.referenced = false;
     return std::move(tile.pixels);
 }
@@ -151,7 +151,7 @@ std::unique_ptr<std::uint8_t[]> Tile_Store::evict_one() {
         if (tile.referenced || m_writable[index] != nullptr) {
             // Used since the hand last passed: a second chance.
             tile.referenced = false;
-            m_writable[index] = nullptr;
+            clear_writable(index);
             ++m_hand;
             continue;
         }
@@ -355,7 +355,7 @@ void Tile_Store::read_past(std::int32_t y, std::int32_t x, std::int32_t count) n
             }
         } else {
             tile.referenced = false;
-            m_writable[index] = nullptr;
+            clear_writable(index);
         }
     }
 }

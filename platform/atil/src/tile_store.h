@@ -10,6 +10,7 @@
 // call. STORE.md describes the states, the budget and the costs.
 #pragma once
 
+#include <atil/image_context.h>
 #include <atil/tile_shape.h>
 #include <atil_control.h>
 
@@ -120,6 +121,11 @@ public:
     // for the geometry of for_bits(bits()) (a write context's fast path
     // computes places with that geometry's constants).
     Write_Table write_table() const noexcept { return Write_Table{m_writable.data(), m_tiles_across}; }
+    // The last tile of a write context, emptied whenever the entry of the
+    // tile it names is cleared, until unwatched. Watching throws
+    // std::bad_alloc.
+    void watch(Last_Tile& last) { m_watched.push_back(&last); }
+    void unwatch(const Last_Tile& last) noexcept { std::erase(m_watched, &last); }
 
 private:
     struct Tile {
@@ -144,6 +150,16 @@ private:
     std::size_t pixel_offset(std::int32_t x) const noexcept {
         const std::size_t column = static_cast<std::size_t>(x) & m_column_mask;
         return m_bits == 1 ? column >> 3 : column * static_cast<std::size_t>(m_bits / 8);
+    }
+    // The tile's entry cleared, and every watched last tile naming it
+    // emptied.
+    void clear_writable(std::size_t index) noexcept {
+        m_writable[index] = nullptr;
+        for (Last_Tile* last : m_watched) {
+            if (last->index == index) {
+                *last = Last_Tile{};
+            }
+        }
     }
     std::uint8_t* writable_tile(std::size_t index) {
         std::uint8_t* pixels = m_writable[index];
@@ -197,6 +213,8 @@ private:
     // clock hand clears entries to see which tiles are written again.
     std::vector<std::uint8_t*> m_writable;
     std::vector<Tile> m_tiles;
+    // The last tiles of the write contexts on this store.
+    std::vector<Last_Tile*> m_watched;
     // The resident tiles, in no order; the clock hand walks it.
     std::vector<std::size_t> m_resident;
     // Memory of tiles dropped after reading, for the next tiles to be

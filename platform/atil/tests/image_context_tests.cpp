@@ -119,6 +119,22 @@ TEST_F(Context, ValuesOfAnotherPixelSizeAreRefused) {
     EXPECT_EQ(atilctl::pixel(*image, 1, 1), 0xFFu);
 }
 
+// Writes of the image's own size go straight into its tile once it is
+// written; a write of another size there is still refused.
+TEST_F(Context, ValuesOfAnotherPixelSizeAreRefusedInATileWrittenBefore) {
+    const auto image = make_image(width, height, 32);
+    const auto context = write_context(*image);
+    context->put32(1, 1, 0x01010101u);
+    context->put32(2, 1, 0x02020202u);
+    context->put32(3, 1, 0x03030303u);
+    context->put8(1, 1, 0xAA);
+    context->put1(2, 1, 0);
+    EXPECT_EQ(atilctl::accepted_writes(), 3);
+    EXPECT_EQ(atilctl::refused_writes(), 2);
+    EXPECT_EQ(atilctl::pixel(*image, 1, 1), 0x01010101u);
+    EXPECT_EQ(atilctl::pixel(*image, 2, 1), 0x02020202u);
+}
+
 TEST_F(Context, AContextMadeForReadingRefusesWrites) {
     const auto image = make_image(width, height, 8);
     const std::unique_ptr<Atil::ImageContext> context(image->createContext(Atil::ImageContext::kRead, 4));

@@ -158,4 +158,32 @@ TEST_F(Tile_Budget, ATileWrittenBetweenEvictionsStaysResident) {
     }
 }
 
+// Two write contexts on one page of two by two tiles, within a budget of
+// three tiles: the first writes into the top left tile, the second into the three
+// others, so that the first tile is packed and its memory
+// holds another tile; then the first context writes into the first tile
+// again. That write unpacks the tile; it does not land in the memory the
+// tile had.
+TEST_F(Tile_Budget, AWriteIntoATileThatLeftThroughAnotherContextUnpacksIt) {
+    const Tile_Shape shapes[] = {atiltest::tile_of_32_bits, atiltest::tile_of_8_bits, atiltest::tile_of_1_bit};
+    for (const Tile_Shape& tile : shapes) {
+        SCOPED_TRACE(tile.bits);
+        atilctl::reset();
+        atilctl::set_tile_budget(3 * atiltest::tile_bytes);
+        Modelled_Page page(2 * tile.width, 2 * tile.height, tile.bits, 0);
+        const std::unique_ptr<Atil::ImageContext> other = atiltest::write_context(page.image());
+        ASSERT_NE(other, nullptr);
+        page.put(1, 1, 0x11223344u);
+        page.put(2, 1, 0x11223344u);
+        for (std::int32_t k = 1; k < 4; ++k) {
+            page.put_through(*other, (k % 2) * tile.width + 1, (k / 2) * tile.height + 1, 0x55667788u);
+        }
+        page.put(3, 1, 0x99AABBCCu);
+        const atilctl::Store_Facts facts = atilctl::store_facts(page.image());
+        EXPECT_EQ(facts.tiles_made, 4);
+        EXPECT_EQ(facts.unpackings, 1);
+        EXPECT_EQ(atiltest::read_back_differences(page), 0);
+    }
+}
+
 }  // namespace

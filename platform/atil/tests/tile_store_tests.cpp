@@ -106,6 +106,7 @@ TEST_F(Tile_Store, AClearDropsEveryTileAndTheirPixelsReadAsTheNewFill) {
     // Until the clear no pixel changes: a tile first written now, the one
     // right of the first, is made of the old fill.
     page.put(300, 100, 9);
+    page.put(302, 100, 9);
     EXPECT_EQ(atilctl::pixel(page.image(), 301, 100), 0x11111111u);
     EXPECT_EQ(atilctl::pixel(page.image(), 256, 0), 0x11111111u);
     EXPECT_EQ(atiltest::read_back_differences(page), 0);
@@ -117,7 +118,11 @@ TEST_F(Tile_Store, AClearDropsEveryTileAndTheirPixelsReadAsTheNewFill) {
     EXPECT_EQ(facts.packed_bytes, 0u);
     EXPECT_EQ(atilctl::pixel(page.image(), 0, 0), 0x22222222u);
     EXPECT_EQ(atilctl::pixel(page.image(), 16 % 512, 16), 0x22222222u);
-    // A write after the clear makes its tile of the new fill.
+    // A write after the clear makes its tile of the new fill, in the tile
+    // the last write before the clear went to as in any other.
+    page.context().put32(310, 110, 6);
+    EXPECT_EQ(atilctl::pixel(page.image(), 310, 110), 6u);
+    EXPECT_EQ(atilctl::pixel(page.image(), 300, 100), 0x22222222u);
     page.context().put32(300, 600, 5);
     EXPECT_EQ(atilctl::pixel(page.image(), 301, 600), 0x22222222u);
     EXPECT_EQ(atilctl::pixel(page.image(), 300, 600), 5u);

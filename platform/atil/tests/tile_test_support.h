@@ -38,18 +38,20 @@ public:
     Atil::ImageContext& context() { return *m_context; }
 
     // One pixel through the put of the page's pixel size.
-    void put(std::int32_t x, std::int32_t y, std::uint32_t value) {
+    void put(std::int32_t x, std::int32_t y, std::uint32_t value) { put_through(*m_context, x, y, value); }
+    // The same through another write context of the page's image.
+    void put_through(Atil::ImageContext& context, std::int32_t x, std::int32_t y, std::uint32_t value) {
         switch (m_bits) {
         case 1:
-            m_context->put1(x, y, static_cast<std::uint8_t>(value));
+            context.put1(x, y, static_cast<std::uint8_t>(value));
             value = value != 0 ? 1 : 0;
             break;
         case 8:
-            m_context->put8(x, y, static_cast<std::uint8_t>(value));
+            context.put8(x, y, static_cast<std::uint8_t>(value));
             value &= 0xFFu;
             break;
         default:
-            m_context->put32(x, y, value);
+            context.put32(x, y, value);
             break;
         }
         m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)] = value;
