@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/pixel_vectors.h"
 #include "configuration/palette.h"
 
 namespace {
@@ -98,18 +99,9 @@ void convert_rgb_row(const std::uint8_t* row, std::int32_t count, std::uint8_t* 
 void convert_rgb(const std::uint8_t* row, std::int32_t count, std::uint8_t* to) {
     std::int32_t i = 0;
 #if defined(__SSE2__)
-    constexpr std::int32_t lanes = 4;
-    using Pixels = std::uint32_t __attribute__((vector_size(lanes * sizeof(std::uint32_t))));
-    const Pixels mask = Pixels{} + rgb_mask;
-    for (; i + lanes <= count; i += lanes) {
-        Pixels stored;
-        std::memcpy(&stored, row + static_cast<std::size_t>(i) * rgb_source_pixel_bytes, sizeof stored);
-        const Pixels rgb = stored & mask;
-        // A comparison gives all bits set in a lane where it holds.
-        const Pixels flip = reinterpret_cast<Pixels>((rgb == 0) | (rgb == mask)) & mask;
-        const Pixels engine = rgb ^ flip;
-        std::memcpy(to + static_cast<std::size_t>(i) * engine_pixel_bytes, &engine, sizeof engine);
-    }
+    i = raster_pixels::convert_by_fours(row, count, to, [](raster_pixels::Pixel_Vector stored) {
+        return raster_pixels::exchange_black_white(stored & rgb_mask);
+    });
 #endif
     convert_rgb_row(row + static_cast<std::size_t>(i) * rgb_source_pixel_bytes, count - i,
                     to + static_cast<std::size_t>(i) * engine_pixel_bytes, [](std::uint32_t rgb) { return rgb; });

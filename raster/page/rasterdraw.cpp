@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "common/driver_errors.h"
 #include "common/host_version.h"
 #include "common/int32_range.h"
+#include "common/pixel_vectors.h"
 #include "raster.h"
 
 namespace {
@@ -70,19 +70,13 @@ std::uint32_t page_pixel_of(std::uint32_t color) {
 void page_pixels_of(const std::uint32_t* colors, std::int32_t count, std::uint32_t* pixels) {
     std::int32_t i = 0;
 #if defined(__SSE2__)
-    constexpr std::int32_t lanes = 4;
-    using Pixels = std::uint32_t __attribute__((vector_size(lanes * sizeof(std::uint32_t))));
-    const Pixels mask = Pixels{} + rgb_bits;
-    for (; i + lanes <= count; i += lanes) {
-        Pixels color;
-        std::memcpy(&color, colors + i, sizeof color);
+    const auto convert = [](raster_pixels::Pixel_Vector color) {
         // Red to the lowest byte, blue to the third.
-        const Pixels rgb = ((color >> 16) & 0xFFu) | (color & 0xFF00u) | ((color & 0xFFu) << 16);
-        // A comparison gives all bits set in a lane where it holds.
-        const Pixels flip = reinterpret_cast<Pixels>((rgb == 0) | (rgb == mask)) & mask;
-        const Pixels pixel = (rgb ^ flip) | (color & ~mask);
-        std::memcpy(pixels + i, &pixel, sizeof pixel);
-    }
+        const raster_pixels::Pixel_Vector rgb = ((color >> 16) & 0xFFu) | (color & 0xFF00u) | ((color & 0xFFu) << 16);
+        return raster_pixels::exchange_black_white(rgb) | (color & ~rgb_bits);
+    };
+    i = raster_pixels::convert_by_fours(reinterpret_cast<const std::uint8_t*>(colors), count,
+                                        reinterpret_cast<std::uint8_t*>(pixels), convert);
 #endif
     std::transform(colors + i, colors + count, pixels + i, page_pixel_of);
 }

@@ -72,12 +72,20 @@ public:
     ImageContext& operator=(const ImageContext&) = delete;
     ~ImageContext();
 
+    // The single-pixel writes are always inlined: left to itself the
+    // compiler keeps them out of line for their size, and a call costs more
+    // than the write.
+    //
     // One pixel of a 1-bit image: set when `bit` is not 0.
     __attribute__((always_inline)) void put1(std::int32_t x, std::int32_t y, std::uint8_t bit) { put<1>(x, y, bit); }
     // One pixel of an 8-bit image.
-    __attribute__((always_inline)) void put8(std::int32_t x, std::int32_t y, std::uint8_t value) { put<8>(x, y, value); }
+    __attribute__((always_inline)) void put8(std::int32_t x, std::int32_t y, std::uint8_t value) {
+        put<8>(x, y, value);
+    }
     // One pixel of a 32-bit image; its bytes are stored low byte first.
-    __attribute__((always_inline)) void put32(std::int32_t x, std::int32_t y, std::uint32_t value) { put<32>(x, y, value); }
+    __attribute__((always_inline)) void put32(std::int32_t x, std::int32_t y, std::uint32_t value) {
+        put<32>(x, y, value);
+    }
     // `count` pixels of row `row` from column `firstColumn` on, given in the
     // image's row format: 1-bit pixels packed most significant bit first
     // (pixel `firstColumn` is bit 7 of data[0]), 8-bit pixels one byte each,
