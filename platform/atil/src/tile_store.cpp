@@ -25,9 +25,16 @@ std::uint64_t repeated(std::uint32_t value, std::int32_t bits) noexcept {
 }
 
 // `bytes` bytes from `to` on filled with `pattern` (a value repeated()
-// gives), a word at a time from this local copy, which the stores cannot
-// change; a last part shorter than a word takes the pattern's first bytes.
+// gives): by the C library's fill when its bytes are all the same (the usual
+// backgrounds, 0 and all bits set), else a word at a time from this local
+// copy, which the stores cannot change; a last part shorter than a word
+// takes the pattern's first bytes.
 void fill_with(std::uint8_t* to, std::size_t bytes, std::uint64_t pattern) noexcept {
+    const std::uint64_t first_byte = pattern & 0xFFu;
+    if (pattern == first_byte * 0x0101010101010101u) {
+        std::memset(to, static_cast<int>(first_byte), bytes);
+        return;
+    }
     std::size_t at = 0;
     for (; at + sizeof pattern <= bytes; at += sizeof pattern) {
         std::memcpy(to + at, &pattern, sizeof pattern);
