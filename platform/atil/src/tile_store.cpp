@@ -331,10 +331,8 @@ void Tile_Store::read_row(std::int32_t y, std::int32_t x, std::int32_t count, st
             const std::size_t bytes = static_cast<std::size_t>(in_tile) * pixel_bytes;
             if (pixels != nullptr) {
                 std::memcpy(to, pixels + row_offset(y) + at * pixel_bytes, bytes);
-            } else if (m_bits == 8) {
-                std::memset(to, static_cast<int>(m_background), bytes);
             } else {
-                fill_with(to, bytes, repeated(m_background, 32));
+                fill_with(to, bytes, repeated(m_background, m_bits));
             }
         }
         done += in_tile;

@@ -159,11 +159,10 @@ TEST_F(Tile_Budget, ATileWrittenBetweenEvictionsStaysResident) {
 }
 
 // Two write contexts on one page of two by two tiles, within a budget of
-// three tiles: the first writes into the top left tile, the second into the three
-// others, so that the first tile is packed and its memory
-// holds another tile; then the first context writes into the first tile
-// again. That write unpacks the tile; it does not land in the memory the
-// tile had.
+// three tiles: the first writes into the top left tile, the second into the
+// three others, so that the first tile is packed and its memory holds
+// another tile; then the first context writes into the first tile again.
+// That write unpacks the tile; it does not land in the memory the tile had.
 TEST_F(Tile_Budget, AWriteIntoATileThatLeftThroughAnotherContextUnpacksIt) {
     const Tile_Shape shapes[] = {atiltest::tile_of_32_bits, atiltest::tile_of_8_bits, atiltest::tile_of_1_bit};
     for (const Tile_Shape& tile : shapes) {
