@@ -13,6 +13,12 @@ using Tile_Budget = atiltest::Atil_Test;
 
 constexpr std::uint64_t budget_tiles = 4;
 
+// The library as it starts, with a budget of three tiles for the next image.
+void start_within_three_tiles() {
+    atilctl::reset();
+    atilctl::set_tile_budget(3 * atiltest::tile_bytes);
+}
+
 // A page of lines like a drawing's: two rows every 150 and two columns every
 // 100, the columns drawn after the rows; values that differ from line to line
 // (1 for 1-bit pages).
@@ -136,11 +142,9 @@ TEST_F(Tile_Budget, ReadingDownUnpacksEachTileOnceAndMakesRoomOnlyOnce) {
 // passes of the clock, so that it never leaves: only the tiles of the line
 // are packed, each once, as the line goes down, and nothing is unpacked.
 TEST_F(Tile_Budget, ATileWrittenBetweenEvictionsStaysResident) {
-    const Tile_Shape shapes[] = {atiltest::tile_of_32_bits, atiltest::tile_of_8_bits, atiltest::tile_of_1_bit};
-    for (const Tile_Shape& tile : shapes) {
+    for (const Tile_Shape& tile : atiltest::every_tile_shape) {
         SCOPED_TRACE(tile.bits);
-        atilctl::reset();
-        atilctl::set_tile_budget(3 * atiltest::tile_bytes);
+        start_within_three_tiles();
         // One tile across, 24 down.
         const std::int32_t width = 256;
         const std::int32_t height = 24 * tile.height;
@@ -164,11 +168,9 @@ TEST_F(Tile_Budget, ATileWrittenBetweenEvictionsStaysResident) {
 // another tile; then the first context writes into the first tile again.
 // That write unpacks the tile; it does not land in the memory the tile had.
 TEST_F(Tile_Budget, AWriteIntoATileThatLeftThroughAnotherContextUnpacksIt) {
-    const Tile_Shape shapes[] = {atiltest::tile_of_32_bits, atiltest::tile_of_8_bits, atiltest::tile_of_1_bit};
-    for (const Tile_Shape& tile : shapes) {
+    for (const Tile_Shape& tile : atiltest::every_tile_shape) {
         SCOPED_TRACE(tile.bits);
-        atilctl::reset();
-        atilctl::set_tile_budget(3 * atiltest::tile_bytes);
+        start_within_three_tiles();
         Modelled_Page page(2 * tile.width, 2 * tile.height, tile.bits, 0);
         const std::unique_ptr<Atil::ImageContext> other = atiltest::write_context(page.image());
         ASSERT_NE(other, nullptr);

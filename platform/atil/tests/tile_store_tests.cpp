@@ -20,8 +20,7 @@ struct Position {
 };
 
 TEST_F(Tile_Store, ATileIsTwoHundredFiftySixRowsOfOneKibibyte) {
-    const Tile_Shape shapes[] = {atiltest::tile_of_32_bits, atiltest::tile_of_8_bits, atiltest::tile_of_1_bit};
-    for (const Tile_Shape& shape : shapes) {
+    for (const Tile_Shape& shape : atiltest::every_tile_shape) {
         SCOPED_TRACE(shape.bits);
         // One pixel more than two tiles across and three down.
         const auto image = make_image(2 * shape.width + 1, 3 * shape.height + 1, shape.bits);

@@ -22,6 +22,7 @@ struct Tile_Shape {
 constexpr Tile_Shape tile_of_32_bits{32, 256, 256};
 constexpr Tile_Shape tile_of_8_bits{8, 1024, 256};
 constexpr Tile_Shape tile_of_1_bit{1, 8192, 256};
+constexpr Tile_Shape every_tile_shape[] = {tile_of_32_bits, tile_of_8_bits, tile_of_1_bit};
 constexpr std::uint64_t tile_bytes = 256 * 1024;
 
 // A page and, beside it, every pixel it should hold.
