@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::size_t live_kinds = 5;
-constexpr std::size_t fault_kinds = 5;
+constexpr std::size_t fault_kinds = 6;
 
 struct Armed_Fault {
     bool armed = false;

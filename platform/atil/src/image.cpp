@@ -25,8 +25,9 @@ Image::Image(const Size& size, const DataModel* dataModel, const ImagePixel& fil
         const detail::Tile_Geometry geometry = detail::Tile_Geometry::for_bits(bits);
         const std::uint64_t budget = detail::tile_budget();
         if (detail::Tile_Store::storable(size.width, size.height, bits, geometry, budget)) {
-            m_store = std::make_shared<detail::Tile_Store>(size.width, size.height, bits, fillValue.value(), geometry,
-                                                           budget);
+            m_store = std::make_shared<detail::Tile_Store>(
+                size.width, size.height, bits, fillValue.value(), geometry, budget,
+                []() noexcept { return detail::fault_fires(atilctl::Fault::tile_memory); });
             m_valid = true;
         }
     }

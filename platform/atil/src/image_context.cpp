@@ -130,9 +130,10 @@ void ImageContext::putRow(std::int32_t row, std::int32_t firstColumn, std::int32
         m_counts->refused += count;
         return;
     }
-    m_store->put_run(row, static_cast<std::int32_t>(firstColumn + first), last - first, data, first);
-    m_accepted[0] += static_cast<unsigned long long>(last - first);
+    // Counted before the run is written: a tile that cannot be made ends
+    // the run, with the pixels written before it counted.
     m_counts->refused += count - (last - first);
+    m_store->put_run(row, static_cast<std::int32_t>(firstColumn + first), last - first, data, first, m_accepted[0]);
 }
 
 }  // namespace Atil

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "bit_runs.h"
@@ -74,7 +75,7 @@ bool Tile_Store::storable(std::int32_t width, std::int32_t height, std::int32_t 
 }
 
 Tile_Store::Tile_Store(std::int32_t width, std::int32_t height, std::int32_t bits, std::uint32_t background,
-                       Tile_Geometry geometry, std::uint64_t budget)
+                       Tile_Geometry geometry, std::uint64_t budget, Memory_Fault memory_fault)
     : m_width(width),
       m_height(height),
       m_bits(bits),
@@ -92,6 +93,7 @@ Tile_Store::Tile_Store(std::int32_t width, std::int32_t height, std::int32_t bit
       // bytes in a 32-bit process) holds as many as it counts.
       m_max_resident(static_cast<std::size_t>(
           std::clamp<std::uint64_t>(budget / m_tile_bytes, 1, std::numeric_limits<std::size_t>::max()))),
+      m_memory_fault(memory_fault),
       m_writable(m_tiles_across * m_tiles_down, nullptr),
       m_tiles(m_tiles_across * m_tiles_down) {
     // Room for the spare memory of one band of tiles, so that keeping it
@@ -192,6 +194,9 @@ std::unique_ptr<std::uint8_t[]> Tile_Store::take_room() {
     if (m_resident.size() >= m_max_resident && !m_resident.empty()) {
         return evict_one();
     }
+    if (m_memory_fault != nullptr && m_memory_fault()) {
+        throw std::bad_alloc();
+    }
     return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[m_tile_bytes]);
 }
 
@@ -257,7 +262,7 @@ bool Tile_Store::only_background(const std::uint8_t* pixels) const noexcept {
 // ------------------------------------------------------------ runs
 
 void Tile_Store::put_run(std::int32_t y, std::int32_t x, std::int64_t count, const std::uint8_t* data,
-                         std::int64_t from) {
+                         std::int64_t from, unsigned long long& written) {
     const std::int64_t tile_width = std::int64_t{1} << m_geometry.column_shift;
     std::int64_t done = 0;
     while (done < count) {
@@ -272,6 +277,7 @@ void Tile_Store::put_run(std::int32_t y, std::int32_t x, std::int64_t count, con
             std::memcpy(row + at * pixel_bytes, data + static_cast<std::size_t>(from + done) * pixel_bytes,
                         static_cast<std::size_t>(in_tile) * pixel_bytes);
         }
+        written += static_cast<unsigned long long>(in_tile);
         done += in_tile;
     }
 }

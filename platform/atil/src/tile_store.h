@@ -47,6 +47,11 @@ struct Write_Table {
     std::size_t tiles_across;
 };
 
+// Asked before the memory of a tile is allocated; when it answers true the
+// allocation throws std::bad_alloc as if memory had run out. The library's
+// test control of memory failure.
+using Memory_Fault = bool (*)() noexcept;
+
 class Tile_Store {
 public:
     // Bytes of decompressed tiles a store keeps at most unless told otherwise.
@@ -65,7 +70,7 @@ public:
     // Every pixel `background` until written; no tile exists yet. The size
     // must be one storable() accepts. Throws std::bad_alloc.
     Tile_Store(std::int32_t width, std::int32_t height, std::int32_t bits, std::uint32_t background,
-               Tile_Geometry geometry, std::uint64_t budget);
+               Tile_Geometry geometry, std::uint64_t budget, Memory_Fault memory_fault = nullptr);
     Tile_Store(const Tile_Store&) = delete;
     Tile_Store& operator=(const Tile_Store&) = delete;
     ~Tile_Store();
@@ -100,8 +105,13 @@ public:
     }
     // `count` pixels of row y from column x on, taken from pixel `from` on of
     // `data` in the row format (pixel 0 is bit 7 of data[0] for 1-bit pixels);
-    // the run lies inside the image.
-    void put_run(std::int32_t y, std::int32_t x, std::int64_t count, const std::uint8_t* data, std::int64_t from);
+    // the run lies inside the image. The run is written a tile at a time,
+    // and the pixels of each tile are added to `written` once they are in
+    // it: when a tile cannot be made (std::bad_alloc), the tiles before it
+    // hold their pixels and `written` counts them, and the rest of the run
+    // is not written.
+    void put_run(std::int32_t y, std::int32_t x, std::int64_t count, const std::uint8_t* data, std::int64_t from,
+                 unsigned long long& written);
 
     // The pixel at (x, y), inside the image.
     std::uint32_t get(std::int32_t x, std::int32_t y);
@@ -207,6 +217,7 @@ private:
     std::size_t m_tiles_down;
     std::uint64_t m_budget;
     std::size_t m_max_resident;
+    Memory_Fault m_memory_fault;
 
     // Per tile: its pixels while resident and written since its last
     // unpacking, else null. Writes go straight through a non-null entry; the

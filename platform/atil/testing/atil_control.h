@@ -100,10 +100,14 @@ enum class Fault : std::int32_t {
     missing_implementation,  // the image reports hasImplementation() false and has no pixels
     null_context,            // createContext answers null
     null_row_source,         // read answers null
+    tile_memory,             // allocating the memory of a tile throws std::bad_alloc
 };
 
 // Arms a fault for every call from now on (occurrence 0) or only for the
-// occurrence-th call from now on (1 = the next).
+// occurrence-th call from now on (1 = the next). The calls of tile_memory are
+// the allocations of tile memory: a tile made or unpacked while the resident
+// tiles are below the budget and no spare memory is kept; one that takes the
+// memory of a tile leaving allocates none.
 ATIL_EXPORT void fail(Fault fault, std::int32_t occurrence = 0);
 
 // Row sources made from now on run out after `rows` rows: rowsRemaining()

@@ -90,7 +90,10 @@ public:
     // image's row format: 1-bit pixels packed most significant bit first
     // (pixel `firstColumn` is bit 7 of data[0]), 8-bit pixels one byte each,
     // 32-bit pixels four bytes each, low byte first. Pixels outside the image
-    // are refused one by one; the others are written.
+    // are refused one by one; the others are written, a tile at a time. When
+    // memory runs out for a tile the run crosses, std::bad_alloc is thrown:
+    // the pixels of the tiles before it are written and counted, the rest
+    // of the run is not written.
     void putRow(std::int32_t row, std::int32_t firstColumn, std::int32_t count, const std::uint8_t* data);
 
     Access access() const noexcept { return m_access; }
