@@ -127,6 +127,45 @@ TEST_F(Tile_Store, AClearDropsEveryTileAndTheirPixelsReadAsTheNewFill) {
     EXPECT_EQ(atilctl::pixel(page.image(), 300, 600), 5u);
 }
 
+struct Clear_Case {
+    Tile_Shape tile;
+    std::uint32_t old_fill;
+    std::uint32_t new_fill;
+    std::uint32_t ink;
+};
+
+// Two writes into one tile, the second straight into it as the context's
+// last tile, then a clear and one write into the same tile with no read
+// between: the clear drops the tile the context wrote into last, and the
+// write makes that tile again of the new fill.
+TEST_F(Tile_Store, AWriteIntoTheLastTileAfterAClearMakesTheTileAgainInEveryPixelSize) {
+    const Clear_Case cases[] = {
+        {atiltest::tile_of_32_bits, 0x11111111u, 0x22222222u, 0xABCDEF01u},
+        {atiltest::tile_of_8_bits, 0x11, 0x22, 0xAB},
+        {atiltest::tile_of_1_bit, 0, 1, 0},
+    };
+    for (const Clear_Case& c : cases) {
+        SCOPED_TRACE(c.tile.bits);
+        atilctl::reset();
+        Modelled_Page page(2 * c.tile.width, 2 * c.tile.height, c.tile.bits, c.old_fill);
+        page.put(10, 20, c.ink);
+        page.put(11, 20, c.ink);
+        Atil::ImagePixel fill(static_cast<Atil::PixelType>(c.tile.bits));
+        fill.set(c.new_fill);
+        page.image().setFillValue(fill);
+        page.image().clear();
+        page.put(12, 21, c.ink);
+        const atilctl::Store_Facts facts = atilctl::store_facts(page.image());
+        EXPECT_EQ(facts.resident_tiles, 1);
+        EXPECT_EQ(facts.tiles_made, 2);
+        EXPECT_EQ(atilctl::accepted_writes(), 3);
+        EXPECT_EQ(atilctl::pixel(page.image(), 12, 21), c.ink);
+        EXPECT_EQ(atilctl::pixel(page.image(), 10, 20), c.new_fill);
+        EXPECT_EQ(atilctl::pixel(page.image(), 11, 20), c.new_fill);
+        EXPECT_EQ(atilctl::pixel(page.image(), 13, 21), c.new_fill);
+    }
+}
+
 struct State_Case {
     Tile_Shape tile;
     std::uint32_t fill;
@@ -157,6 +196,10 @@ TEST_F(Tile_Store, AbsentResidentAndPackedTilesReadBackInEveryPixelSize) {
         {atiltest::tile_of_32_bits, 0, 0xFF123456u},
         {atiltest::tile_of_32_bits, 0x01020304u, 0},
         {atiltest::tile_of_32_bits, 0, 0xFF123456u, true},
+        // Fills whose first bytes are the same but not all of them.
+        {atiltest::tile_of_32_bits, 0x00FFFFFFu, 0xFF123456u},
+        {atiltest::tile_of_32_bits, 0xFF000000u, 0x00FFFFFFu},
+        {atiltest::tile_of_32_bits, 0x12343434u, 0x34343434u},
         {atiltest::tile_of_8_bits, 0, 0x7E},
         {atiltest::tile_of_8_bits, 0xFF, 0x01},
         {atiltest::tile_of_8_bits, 0, 0x7E, true},
