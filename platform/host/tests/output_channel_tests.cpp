@@ -1,6 +1,7 @@
 // The plotter output channel: the bytes of each start...close job, the
 // order of the calls, a channel that is not ready and writes that fall short.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -149,6 +150,51 @@ TEST(Plot_Progress_Test, TheScriptedProgressCancelsFromTheGivenQueryOnAndCountsF
 
     HT_Plot_Progress host_default;
     EXPECT_EQ(host_default.query(0), 0);
+}
+
+// A progress object that keeps a cancel word as the host program's does: a
+// cancel raises the word, and from then on its own answer is cancelled.
+class Word_Progress : public HT_Plot_Progress {
+public:
+    Word_Progress() { set_cancel_word(&m_word); }
+    void raise(std::uint32_t word) { m_word.store(word, std::memory_order_relaxed); }
+    std::int32_t answers() const noexcept { return m_answers; }
+
+private:
+    std::int32_t answer(std::int32_t what) override {
+        ++m_answers;
+        return what == query_cancelled && m_word.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    }
+
+    std::atomic<std::uint32_t> m_word{0};
+    std::int32_t m_answers = 0;
+};
+
+struct Word_Case {
+    const char* name;
+    std::uint32_t word;
+    std::int32_t what;
+    std::int32_t answer;
+    std::int32_t answers;  // queries the object answered itself
+};
+
+// While the word is 0 a cancel query is answered without asking the object;
+// once it is raised the object answers, and a plot it cancelled stays
+// cancelled. Other queries always reach the object.
+TEST(Plot_Progress_Test, ACancelQueryIsAnsweredInlineOnlyWhileTheCancelWordIsZero) {
+    const Word_Case cases[] = {
+        {"word 0", 0, HT_Plot_Progress::query_cancelled, 0, 0},
+        {"word raised", 1, HT_Plot_Progress::query_cancelled, 1, 1},
+        {"word raised in its top bit", 0x80000000u, HT_Plot_Progress::query_cancelled, 1, 1},
+        {"output failure with word 0", 0, HT_Plot_Progress::query_output_failed, 0, 1},
+    };
+    for (const Word_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Word_Progress progress;
+        progress.raise(c.word);
+        EXPECT_EQ(progress.query(c.what), c.answer);
+        EXPECT_EQ(progress.answers(), c.answers);
+    }
 }
 
 }  // namespace
