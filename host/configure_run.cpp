@@ -411,7 +411,8 @@ int report_interrupt(const std::string& program, const std::string& plot_file) {
 }
 
 // The scripts, each read and checked; nothing after a message when one is
-// refused.
+// refused, and nothing without one when an interrupt ended the wait for a
+// script that is a FIFO or pipe.
 std::optional<std::vector<uiscript::Script>> read_scripts(const Configure_Command& command,
                                                           const std::string& program) {
     if (command.scripts.size() > max_configure_scripts) {
@@ -421,13 +422,13 @@ std::optional<std::vector<uiscript::Script>> read_scripts(const Configure_Comman
     }
     std::vector<uiscript::Script> scripts;
     for (const std::string& path : command.scripts) {
-        std::string error;
-        std::optional<uiscript::Script> script = uiscript::read_script_file(path, error);
-        if (!script) {
-            std::cerr << program << ": " << path << ": " << error << "\n";
+        uiscript::Script_File read = uiscript::read_script_file(path, [] { return interrupted(); });
+        if (read.given_up) return std::nullopt;
+        if (!read.script) {
+            std::cerr << program << ": " << path << ": " << read.error << "\n";
             return std::nullopt;
         }
-        scripts.push_back(std::move(*script));
+        scripts.push_back(std::move(*read.script));
     }
     return scripts;
 }
@@ -455,7 +456,7 @@ int run_configure_command(const Configure_Command& command, int host_version) {
     const std::optional<Loaded_Plot> loaded = load_plot_file(path, host_version);
     if (!loaded) return configure_refused;
     std::optional<std::vector<uiscript::Script>> scripts = read_scripts(command, program);
-    if (!scripts) return configure_refused;
+    if (!scripts) return interrupted() ? report_interrupt(program, path) : configure_refused;
     if (command.snapshot_dir) {
         std::error_code failure;
         std::filesystem::create_directories(*command.snapshot_dir, failure);
