@@ -20,6 +20,7 @@
 
 #include "interrupt.h"
 #include "plot_file_loading.h"
+#include "plot_file_replacement.h"
 #include "plot_file_update.h"
 #include "plot_setup.h"
 #include "plugin_loading.h"
@@ -411,7 +412,8 @@ int report_interrupt(const std::string& program, const std::string& plot_file) {
 }
 
 // The scripts, each read and checked; nothing after a message when one is
-// refused.
+// refused, and nothing without one when an interrupt ended the wait for a
+// script that is a FIFO or pipe.
 std::optional<std::vector<uiscript::Script>> read_scripts(const Configure_Command& command,
                                                           const std::string& program) {
     if (command.scripts.size() > max_configure_scripts) {
@@ -421,13 +423,13 @@ std::optional<std::vector<uiscript::Script>> read_scripts(const Configure_Comman
     }
     std::vector<uiscript::Script> scripts;
     for (const std::string& path : command.scripts) {
-        std::string error;
-        std::optional<uiscript::Script> script = uiscript::read_script_file(path, error);
-        if (!script) {
-            std::cerr << program << ": " << path << ": " << error << "\n";
+        uiscript::Script_File read = uiscript::read_script_file(path, [] { return interrupted(); });
+        if (read.given_up) return std::nullopt;
+        if (!read.script) {
+            std::cerr << program << ": " << path << ": " << read.error << "\n";
             return std::nullopt;
         }
-        scripts.push_back(std::move(*script));
+        scripts.push_back(std::move(*read.script));
     }
     return scripts;
 }
@@ -454,8 +456,16 @@ int run_configure_command(const Configure_Command& command, int host_version) {
 
     const std::optional<Loaded_Plot> loaded = load_plot_file(path, host_version);
     if (!loaded) return configure_refused;
+    // Made now, so that a plot file this run may not replace is refused
+    // before the user spends any work on the dialog.
+    std::string replacement_error;
+    std::optional<Plot_File_Replacement> replacement = Plot_File_Replacement::make(lock, replacement_error);
+    if (!replacement) {
+        std::cerr << program << ": " << path << ": cannot be rewritten: " << replacement_error << "\n";
+        return configure_refused;
+    }
     std::optional<std::vector<uiscript::Script>> scripts = read_scripts(command, program);
-    if (!scripts) return configure_refused;
+    if (!scripts) return interrupted() ? report_interrupt(program, path) : configure_refused;
     if (command.snapshot_dir) {
         std::error_code failure;
         std::filesystem::create_directories(*command.snapshot_dir, failure);
@@ -527,9 +537,11 @@ int run_configure_command(const Configure_Command& command, int host_version) {
     for (const Item_Change& change : changes) values.push_back({change.key, change.after});
     std::string error;
     const std::optional<std::string> text = plot::with_custom_values(loaded->bytes, values, error);
+    bool written = text && replacement->write(*text, error);
     // The last moment an interrupt keeps the file as it was.
-    if (text && interrupted()) return report_interrupt(program, path);
-    if (!text || !plot::replace_locked_file(lock, loaded->bytes, *text, error)) {
+    if (written && interrupted()) return report_interrupt(program, path);
+    written = written && replacement->replace(loaded->bytes, error);
+    if (!written) {
         std::cerr << program << ": " << path << ": cannot be rewritten: " << error << "\n";
         std::cout << "  " << path << " is left as it was\n";
         return configure_failed;

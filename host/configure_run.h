@@ -23,11 +23,14 @@ inline constexpr std::size_t max_configure_scripts = 16;
 // Exit codes of the configure command.
 inline constexpr int configure_done = 0;     // every script played; the file was written when items changed
 inline constexpr int configure_failed = 1;   // the plug-in failed, a script stopped, or a file was not written
-inline constexpr int configure_refused = 2;  // the plot file or a script was refused; no plug-in was loaded
+inline constexpr int configure_refused = 2;  // the plot file, its replacement or a script was refused; no
+                                             // plug-in was loaded
 // An interrupt (Ctrl-C) ended the run with the plot file as it was: 130, see interrupt.h.
 
-// Locks the plot file (waiting while another configure of it runs), reads it
-// and every script (refusing bad ones before any plug-in is loaded), sets up
+// Locks the plot file (waiting while another configure of it runs), reads it,
+// makes the new file beside it that will take its place (refusing a plot file
+// it may not replace, as plot refuses such an output) and reads every script
+// (a FIFO as its writer writes it), all before any plug-in is loaded; sets up
 // Windows as the plot file says, locks the editor's working file in the
 // temporary folder (waiting while another configure uses it; see
 // working_file_lock.h), loads the plug-in and makes its plotter
@@ -38,7 +41,8 @@ inline constexpr int configure_refused = 2;  // the plot file or a script was re
 // is what the next opening shows, and the plug-in stays loaded, so that its
 // process-wide state (the export permission) carries from one opening to the
 // next. Prints what each opening showed and changed; at the end writes the
-// net change of every custom item into the plot file, once, and releases the
+// net change of every custom item into the plot file, once, through that new
+// file, which keeps the plot file's owner, group and mode, and releases the
 // locks. The plot file is left as it was when nothing changed, when a script
 // stops, when the plug-in fails and when an interrupt arrives before the
 // write.

@@ -11,8 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "file_beside.h"
-
 namespace cadhost::plot {
 
 namespace {
@@ -133,16 +131,6 @@ struct Replacement {
 
 std::string system_reason() { return std::strerror(errno); }
 
-bool write_all(int file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(file, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
@@ -196,41 +184,6 @@ std::optional<std::string> with_custom_values(std::string_view text, const std::
         error = std::string("the plot file cannot be rewritten: ") + failure.what();
     }
     return std::nullopt;
-}
-
-bool replace_file(const std::string& path, std::string_view bytes, std::string& error) {
-    std::error_code code;
-    const std::filesystem::path target = std::filesystem::canonical(path, code);
-    struct stat status {};
-    if (code || ::stat(target.c_str(), &status) != 0) {
-        error = "cannot be found: " + (code ? code.message() : system_reason());
-        return false;
-    }
-    std::string temporary;
-    const int file = make_file_beside(target.parent_path().string(), target.filename().string(), temporary);
-    if (file < 0) {
-        error = "no new file can be made beside it: " + system_reason();
-        return false;
-    }
-    bool done = write_all(file, bytes) && ::fchmod(file, status.st_mode & 07777) == 0 && ::fsync(file) == 0;
-    if (!done) error = "the new file cannot be written: " + system_reason();
-    done = ::close(file) == 0 && done;
-    if (done && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = "the new file cannot take the old one's place: " + system_reason();
-        done = false;
-    }
-    if (!done) {
-        if (error.empty()) error = "the new file cannot be written: " + system_reason();
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The folder's entry for the new file reaches the disk as well.
-    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
 }
 
 Plot_File_Lock::Attempt Plot_File_Lock::take(const std::string& path, const Waiting& waiting) {
@@ -314,11 +267,6 @@ bool Plot_File_Lock::holds(std::string_view bytes, std::string& error) const {
         return false;
     }
     return true;
-}
-
-bool replace_locked_file(const Plot_File_Lock& lock, std::string_view old_bytes, std::string_view new_bytes,
-                         std::string& error) {
-    return lock.holds(old_bytes, error) && replace_file(lock.file(), new_bytes, error);
 }
 
 }  // namespace cadhost::plot

@@ -1,8 +1,10 @@
 // Writing a configured plot file back: the new values of custom items put in
 // place of the old ones in the file's own text, so that everything else
 // (field order, layout, the other sections) stays as it was byte for byte;
-// the file replaced in one step, never left half-written; and the lock that
-// makes two commands changing one file run one after the other.
+// and the lock that makes two commands changing one file run one after the
+// other, with the check that the file still holds the text the change was
+// made to. The new text takes the file's place through a new file beside it
+// (plot_file_replacement.h).
 #pragma once
 
 #include <optional>
@@ -22,12 +24,6 @@ namespace cadhost::plot {
 // read back as the same document with those values.
 std::optional<std::string> with_custom_values(std::string_view text, const std::vector<Custom_Item>& values,
                                               std::string& error);
-
-// Replaces the file at `path` (a link: the file it points to) by `bytes`:
-// they are written to a new file beside it with the old file's permissions,
-// flushed to the disk, and renamed over it. False, with the reason in
-// `error` and the old file untouched, when any step fails.
-bool replace_file(const std::string& path, std::string_view bytes, std::string& error);
 
 // An exclusive lock on a plot file for one read-change-write: taken before the
 // file is read and held until its new text has taken its place, so that a
@@ -75,11 +71,5 @@ struct Plot_File_Lock::Attempt {
     bool given_up = false;  // the wait was given up
     std::string error;      // why there is no lock, when it was not given up
 };
-
-// Replaces the locked file by `new_bytes` (as replace_file does) when it still
-// holds `old_bytes`, the text the change was made to; false with the reason in
-// `error` and the file untouched otherwise.
-bool replace_locked_file(const Plot_File_Lock& lock, std::string_view old_bytes, std::string_view new_bytes,
-                         std::string& error);
 
 }  // namespace cadhost::plot

@@ -1,9 +1,9 @@
 // Writing a configured plot file back: only the changed values of the custom
 // object are replaced, whatever the layout and wherever the other sections
-// hold look-alikes; keys the file does not hold are refused; the file is
-// replaced whole, through a link, with its permissions, and left untouched
-// when it cannot be; the lock that makes a second writer wait and then work on
-// the file the first one wrote; the new file's name beside the old one.
+// hold look-alikes; keys the file does not hold are refused; the lock that
+// makes a second writer wait and then work on the file the first one wrote,
+// and that tells a file changed or replaced past it; the new file's name
+// beside the old one.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,7 +79,7 @@ TEST(PlotFileUpdate, RefusesItemsTheFileDoesNotHold) {
               "(refused: the plot file's text cannot be followed)");
 }
 
-class Replace_File : public testing::Test {
+class Locked_File : public testing::Test {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("plot_file_update_" + std::to_string(getpid()));
@@ -103,31 +103,6 @@ protected:
 
     std::filesystem::path folder;
 };
-
-TEST_F(Replace_File, ReplacesTheFileThroughALinkKeepingItsPermissions) {
-    const auto plot = folder / "plot.json";
-    const auto link = folder / "link.json";
-    write(plot, "old text, longer than the new");
-    ASSERT_EQ(::chmod(plot.c_str(), 0640), 0);
-    std::filesystem::create_symlink("plot.json", link);
-    std::string error;
-    ASSERT_TRUE(cadhost::plot::replace_file(link.string(), "new", error)) << error;
-    EXPECT_EQ(read(plot), "new");
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    struct stat status {};
-    ASSERT_EQ(::stat(plot.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(entries(), 2u) << "a temporary file was left";
-}
-
-TEST_F(Replace_File, AFileWithTheLongestNameTheFolderTakesIsReplaced) {
-    const auto plot = folder / (std::string(250, 'p') + ".json");  // 255 bytes
-    write(plot, "old text");
-    std::string error;
-    ASSERT_TRUE(cadhost::plot::replace_file(plot.string(), "new", error)) << error;
-    EXPECT_EQ(read(plot), "new");
-    EXPECT_EQ(entries(), 1u) << "a temporary file was left";
-}
 
 // The new file's name: "." + name + "." + six random characters, the name cut
 // (at a character's first byte) when the whole would pass the folder's limit.
@@ -155,16 +130,9 @@ TEST(FileBeside, NamesTooLongForTheFolderAreCutToFit) {
     }
 }
 
-TEST_F(Replace_File, MissingFileIsReportedAndNothingIsMade) {
-    std::string error;
-    EXPECT_FALSE(cadhost::plot::replace_file((folder / "missing.json").string(), "new", error));
-    EXPECT_EQ(error.rfind("cannot be found: ", 0), 0u) << error;
-    EXPECT_EQ(entries(), 0u);
-}
-
 using cadhost::plot::Plot_File_Lock;
 
-TEST_F(Replace_File, ASecondTakerWaitsWhileTheLockIsHeldAndMayGiveUp) {
+TEST_F(Locked_File, ASecondTakerWaitsWhileTheLockIsHeldAndMayGiveUp) {
     const auto plot = folder / "plot.json";
     write(plot, "v1");
     Plot_File_Lock::Attempt first = Plot_File_Lock::take(plot.string(), {});
@@ -185,49 +153,64 @@ TEST_F(Replace_File, ASecondTakerWaitsWhileTheLockIsHeldAndMayGiveUp) {
     EXPECT_EQ(started, 1) << "a free lock is not waited for";
 }
 
-// The holder renames a new file over the one the waiter waits on: the waiter
-// must end up holding the new file, holding the text the holder wrote.
-TEST_F(Replace_File, AWaiterLocksTheFileThePathNamesOnceTheHolderIsDone) {
+// The holder renames a new file over the one the waiter waits on, as the
+// write-back does, and lets go: the waiter must end up holding the new file,
+// holding the text the holder wrote.
+TEST_F(Locked_File, AWaiterLocksTheFileThePathNamesOnceTheHolderIsDone) {
     const auto plot = folder / "plot.json";
     write(plot, "v1");
     Plot_File_Lock::Attempt holder = Plot_File_Lock::take(plot.string(), {});
     ASSERT_TRUE(holder.lock.has_value()) << holder.error;
     std::string error;
-    const Plot_File_Lock::Attempt waiter = Plot_File_Lock::take(
-        plot.string(), {{}, [&] {
-                            if (holder.lock) {
-                                EXPECT_TRUE(cadhost::plot::replace_locked_file(*holder.lock, "v1", "v2", error))
-                                    << error;
-                                holder.lock.reset();
-                            }
-                            return false;
-                        }});
+    const Plot_File_Lock::Attempt waiter =
+        Plot_File_Lock::take(plot.string(), {{}, [&] {
+                                                 if (holder.lock) {
+                                                     EXPECT_TRUE(holder.lock->holds("v1", error)) << error;
+                                                     write(folder / ".plot.json.new", "v2");
+                                                     std::filesystem::rename(folder / ".plot.json.new", plot);
+                                                     holder.lock.reset();
+                                                 }
+                                                 return false;
+                                             }});
     ASSERT_TRUE(waiter.lock.has_value()) << waiter.error;
     EXPECT_TRUE(waiter.lock->holds("v2", error)) << error;
     EXPECT_FALSE(waiter.lock->holds("v1", error));
-    EXPECT_TRUE(cadhost::plot::replace_locked_file(*waiter.lock, "v2", "v3", error)) << error;
-    EXPECT_EQ(read(plot), "v3");
 }
 
-TEST_F(Replace_File, ALockedFileChangedByAnotherWriterIsNotReplaced) {
+// What the write-back checks before its new file takes the plot file's place.
+TEST_F(Locked_File, ALockedFileChangedOrReplacedPastTheLockNoLongerHoldsItsText) {
     const auto plot = folder / "plot.json";
     write(plot, "v1");
     const Plot_File_Lock::Attempt taken = Plot_File_Lock::take(plot.string(), {});
     ASSERT_TRUE(taken.lock.has_value()) << taken.error;
     std::string error;
-    write(plot, "v9");  // in place, past the lock
-    EXPECT_FALSE(cadhost::plot::replace_locked_file(*taken.lock, "v1", "v2", error));
-    EXPECT_EQ(error, "the file changed while the dialog was open");
-    EXPECT_EQ(read(plot), "v9");
-
-    write(folder / "other.json", "v1");
-    std::filesystem::rename(folder / "other.json", plot);  // a new file with the old text
-    EXPECT_FALSE(cadhost::plot::replace_locked_file(*taken.lock, "v1", "v2", error));
-    EXPECT_EQ(error, "the file was replaced while the dialog was open");
-    EXPECT_EQ(read(plot), "v1");
+    EXPECT_TRUE(taken.lock->holds("v1", error)) << error;
+    struct Case {
+        const char* title;
+        bool replaced;  // a new file renamed over it, or the text changed in place
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"longer", false, "v1 and more", "the file changed while the dialog was open"},
+        {"changed", false, "v9", "the file changed while the dialog was open"},
+        {"shorter", false, "v", "the file changed while the dialog was open"},
+        {"replaced with the same text", true, "v1", "the file was replaced while the dialog was open"},
+    };
+    for (const Case& c : cases) {
+        if (c.replaced) {
+            write(folder / "other.json", c.text);
+            std::filesystem::rename(folder / "other.json", plot);
+        } else {
+            write(plot, c.text);  // in place, past the lock
+        }
+        error.clear();
+        EXPECT_FALSE(taken.lock->holds("v1", error)) << c.title;
+        EXPECT_EQ(error, c.error) << c.title;
+    }
 }
 
-TEST_F(Replace_File, OnlyARegularFileIsLockedAndNothingIsWaitedFor) {
+TEST_F(Locked_File, OnlyARegularFileIsLockedAndNothingIsWaitedFor) {
     ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0644), 0);
     std::filesystem::create_directories(folder / "folder.json");
     for (const char* name : {"pipe.json", "folder.json"}) {
@@ -238,6 +221,7 @@ TEST_F(Replace_File, OnlyARegularFileIsLockedAndNothingIsWaitedFor) {
     const Plot_File_Lock::Attempt missing = Plot_File_Lock::take((folder / "missing.json").string(), {});
     EXPECT_FALSE(missing.lock.has_value());
     EXPECT_EQ(missing.error.rfind("cannot be found: ", 0), 0u) << missing.error;
+    EXPECT_EQ(entries(), 2u) << "a file was made";
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 // 256 UTF-16 units a quoted text, control ids from -1 to 65535, list indexes
 // from 0 to 65535, slider positions from -32768 to 32767, index colours from 0
 // to 255, snapshot names of 1 to 64 letters, digits, '-' and '_'.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <limits>
-#include <sstream>
 
 #include "ui_script.h"
 #include "win_control.h"
@@ -24,6 +27,9 @@ constexpr std::size_t max_text_units = 256;
 // Enough for every limit (the widest is 65535) and far from overflowing.
 constexpr std::size_t max_significant_digits = 12;
 constexpr std::size_t max_name_length = 64;
+// How long a script file that is a FIFO or pipe is waited for between two
+// questions whether to give the wait up; a signal cuts the wait short.
+constexpr int pipe_poll_milliseconds = 10;
 
 struct Word {
     std::string text;
@@ -269,20 +275,51 @@ std::optional<Script> read_script(std::string_view text, std::string& error) {
     return script;
 }
 
-std::optional<Script> read_script_file(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot be opened";
-        return std::nullopt;
+Script_File read_script_file(const std::string& path, const std::function<bool()>& give_up) {
+    Script_File read;
+    // Opened without blocking: the open of a FIFO that has no writer yet
+    // would wait for one past any wish to give up.
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        read.error = "cannot be opened";
+        return read;
     }
     std::string text(max_script_bytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (file.bad()) {
-        error = "cannot be read";
-        return std::nullopt;
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < text.size()) {
+        if (give_up && give_up()) {
+            read.given_up = true;
+            break;
+        }
+        // A FIFO reads as ended until its writer comes: it is read only once
+        // it holds bytes or its writer has gone.
+        pollfd ready{file, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, give_up ? pipe_poll_milliseconds : -1);
+        if (polled < 0 && errno != EINTR) {
+            failed = true;
+            break;
+        }
+        if (polled <= 0) continue;
+        const ssize_t count = ::read(file, text.data() + got, text.size() - got);
+        if (count > 0) {
+            got += static_cast<std::size_t>(count);
+        } else if (count == 0) {
+            break;
+        } else if (errno != EINTR && errno != EAGAIN) {
+            failed = true;
+            break;
+        }
     }
-    return read_script(text, error);
+    ::close(file);
+    if (read.given_up) return read;
+    if (failed) {
+        read.error = "cannot be read";
+        return read;
+    }
+    text.resize(got);
+    read.script = read_script(text, read.error);
+    return read;
 }
 
 }  // namespace uiscript

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,19 @@ struct Script {
 
 // Reads a script; nullopt with a message naming the line when it is refused.
 std::optional<Script> read_script(std::string_view text, std::string& error);
-// Reads a script file (at most 1 MiB); nullopt with "cannot be opened",
-// "cannot be read" or the script's own refusal.
-std::optional<Script> read_script_file(const std::string& path, std::string& error);
+// What came of reading a script file.
+struct Script_File {
+    std::optional<Script> script;
+    bool given_up = false;  // the wait for the file's bytes was given up
+    std::string error;      // why there is no script, when the wait was not given up
+};
+
+// Reads a script file (at most 1 MiB): no script, with "cannot be opened",
+// "cannot be read" or the script's own refusal, when it is refused. A FIFO or
+// pipe is read as its writer writes, waiting while it has no writer yet or
+// nothing to read; `give_up`, asked between short waits and before each
+// read, ends the wait (without it the reader waits as long as it takes).
+Script_File read_script_file(const std::string& path, const std::function<bool()>& give_up = {});
 
 // Plays a script as the user at the screen. Install it with
 // winctl::set_user(&player) for the time it plays.

@@ -1,7 +1,13 @@
 // The script reader: how numbers and texts are written and how long a text
-// may be.
+// may be; script files that cannot be opened or read, and FIFOs read as their
+// writer writes, their wait given up when asked.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ui_script.h"
@@ -112,6 +118,79 @@ TEST(Reader, ATextOf256UnitsIsTakenWhole) {
         ASSERT_TRUE(script.has_value()) << error;
         EXPECT_EQ(script->actions[0].text.size(), c.units);
     }
+}
+
+class Script_File : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("script_file_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(Script_File, IsReadOrRefusedWithItsReason) {
+    std::ofstream(folder / "ok.txt", std::ios::binary) << "dialog 101\npress OK\n";
+    std::filesystem::create_directories(folder / "folder.txt");
+    struct Case {
+        std::string path;
+        std::size_t actions;  // when read
+        std::string error;    // when refused
+    };
+    const Case cases[] = {
+        {(folder / "ok.txt").string(), 2, ""},
+        {(folder / "missing.txt").string(), 0, "cannot be opened"},
+        {(folder / "folder.txt").string(), 0, "cannot be read"},
+        {"/dev/zero", 0, "the script is larger than 1 MiB"},  // never ends
+    };
+    for (const Case& c : cases) {
+        const uiscript::Script_File read = uiscript::read_script_file(c.path, [] { return false; });
+        EXPECT_FALSE(read.given_up) << c.path;
+        EXPECT_EQ(read.error, c.error) << c.path;
+        EXPECT_EQ(read.script ? read.script->actions.size() : 0u, c.actions) << c.path;
+        EXPECT_EQ(read.script.has_value(), c.error.empty()) << c.path;
+    }
+}
+
+// The writer comes after the reader has begun to wait, writes a line, waits,
+// writes another and goes: the script is both lines.
+TEST_F(Script_File, AFifoIsReadAsItsWriterWritesUntilItGoes) {
+    const std::filesystem::path fifo = folder / "script.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int writer = -1;
+    int asked = 0;
+    const auto give_up = [&] {
+        ++asked;
+        if (asked == 3) {
+            writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            EXPECT_GE(writer, 0);
+            EXPECT_EQ(::write(writer, "dialog 101\n", 11), 11);
+        } else if (asked == 6) {
+            EXPECT_EQ(::write(writer, "press OK\n", 9), 9);
+            ::close(writer);
+        }
+        return false;
+    };
+    const uiscript::Script_File read = uiscript::read_script_file(fifo.string(), give_up);
+    ASSERT_TRUE(read.script.has_value()) << read.error;
+    ASSERT_EQ(read.script->actions.size(), 2u);
+    EXPECT_EQ(read.script->actions[0].kind, uiscript::ActionKind::dialog);
+    EXPECT_EQ(read.script->actions[1].kind, uiscript::ActionKind::press);
+    EXPECT_GE(asked, 6);
+}
+
+TEST_F(Script_File, TheWaitForAFifosWriterIsGivenUpWhenAsked) {
+    const std::filesystem::path fifo = folder / "script.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int asked = 0;
+    const uiscript::Script_File read = uiscript::read_script_file(fifo.string(), [&] { return ++asked == 3; });
+    EXPECT_TRUE(read.given_up);
+    EXPECT_FALSE(read.script.has_value());
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(asked, 3);
 }
 
 }  // namespace
