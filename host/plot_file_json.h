@@ -41,8 +41,9 @@ private:
 };
 
 // Parses the whole document into `document` within the nesting limit;
-// refuses text that is not JSON, nests too deeply or repeats a field of an
-// object. Memory running out throws std::bad_alloc.
+// refuses text that is not JSON, holds a NUL byte, goes on after the document
+// with more than blanks, nests too deeply or repeats a field of an object.
+// Memory running out throws std::bad_alloc.
 void parse_document(std::string_view bytes, Document& document);
 
 // One value of the document and its path.

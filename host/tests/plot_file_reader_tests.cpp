@@ -302,6 +302,39 @@ TEST(PlotFileReader, RefusesTextThatIsNoPlotDocument) {
     }
 }
 
+// The parser ends the text at a NUL byte; the reader reads the whole file.
+TEST(PlotFileReader, RefusesAnythingButBlanksAfterTheDocumentAndNulBytesAnywhere) {
+    using namespace std::string_literals;
+    struct Text_Case {
+        const char* title;
+        std::string text;
+        const char* expected;
+    };
+    const Text_Case cases[] = {
+        {"a NUL and more after a valid file", valid_plot + "\0garbage"s,
+         "the plot file holds a NUL byte at line 20, column 2; a plot file is text"},
+        {"a NUL at the end", valid_plot + "\n\0"s,
+         "the plot file holds a NUL byte at line 21, column 1; a plot file is text"},
+        {"a NUL in a string", "{\"format\": \"cadhost\0plot\"}"s,
+         "the plot file holds a NUL byte at line 1, column 20; a plot file is text"},
+        {"a NUL where a value goes", "{\n  \"format\":\0 1}"s,
+         "the plot file holds a NUL byte at line 2, column 12; a plot file is text"},
+        {"a word after a valid file", valid_plot + " x"s,
+         "the plot file goes on after its document at line 20, column 3; only blanks may follow the document"},
+        {"a second document", valid_plot + "\n\t{}"s,
+         "the plot file goes on after its document at line 21, column 2; only blanks may follow the document"},
+        {"one brace too many", "{}}"s,
+         "the plot file goes on after its document at line 1, column 3; only blanks may follow the document"},
+        {"a control character", "[1]\x01"s,
+         "the plot file goes on after its document at line 1, column 4; only blanks may follow the document"},
+        {"blanks after a valid file", valid_plot + " \t\r\n\n  "s, "(read)"},
+    };
+    for (const Text_Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(refusal_of(c.text), c.expected);
+    }
+}
+
 TEST(PlotFileReader, RefusesDocumentsBeyondItsLimits) {
     // Sixteen levels are read (the refusal then concerns the content), the seventeenth is not.
     std::string deep = R"({"a":)" + std::string(15, '[') + std::string(15, ']') + "}";

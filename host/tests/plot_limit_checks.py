@@ -9,6 +9,9 @@ more than its page image (also when the plot's other pages are empty) are
 refused with the reader's one message and exit code 2
 before any plug-in is loaded: nothing is plotted and no output is written. The
 widest page the reader accepts (65535 pixels, sent in bands of 65536) plots.
+
+A plot file that goes on after its document (a NUL byte and more) is refused
+the same way, and the file it names is left as it was.
 """
 import json
 import os
@@ -72,6 +75,40 @@ for name, expected in CASES:
           "%s: message %r, expected %r" % (name, result.stderr, expected))
     check(result.stdout == "", "%s: the plug-in was loaded: %r" % (name, result.stdout))
     check(not os.path.exists(out), "%s: an output file was written" % name)
+
+# Plot files that would write over a file of the user's: each run in the
+# folder "inner", beside the victim "inner/victim.txt" and below the victim
+# "victim.txt".
+ONE_PAGE = ('{"format": "cadhost plot", "version": 1, "plugin": {"language": "en"}, "media": {"name": "Pixels", '
+            '"description": {"kind": 0}, "printable_area": {"x0": 0, "x1": 100, "y0": 0, "y1": 100}}, '
+            '"pages": [{"calls": [{"call": "clear"}]}], ')
+KEEP = os.path.join(WORK, "keep")
+VICTIM = os.path.join(KEEP, "victim.txt")
+INNER_VICTIM = os.path.join(KEEP, "inner", "victim.txt")
+KEEPING_CASES = [
+    ("nul_after_document.json", ONE_PAGE + '"output": "victim.txt"\n}\0garbage',
+     "the plot file holds a NUL byte at line 2, column 2; a plot file is text"),
+]
+
+os.makedirs(os.path.join(KEEP, "inner"), exist_ok=True)
+for name, text, expected in KEEPING_CASES:
+    for victim in (VICTIM, INNER_VICTIM):
+        with open(victim, "w", encoding="utf-8") as file:
+            file.write("the user's own file\n")
+    kept = {victim: os.stat(victim).st_ino for victim in (VICTIM, INNER_VICTIM)}
+    path = os.path.join(KEEP, name)
+    with open(path, "wb") as file:
+        file.write(text.encode("utf-8"))
+    result = subprocess.run([CADHOST, "plot", path], cwd=os.path.join(KEEP, "inner"), capture_output=True,
+                            text=True, timeout=60)
+    check(result.returncode == REFUSED, "%s: exit code %d, not %d" % (name, result.returncode, REFUSED))
+    check(result.stderr == "%s: %s: %s\n" % (PROGRAM, path, expected),
+          "%s: message %r, expected %r" % (name, result.stderr, expected))
+    check(result.stdout == "", "%s: the plug-in was loaded: %r" % (name, result.stdout))
+    for victim, inode in kept.items():
+        with open(victim, encoding="utf-8", errors="replace") as file:
+            check(file.read() == "the user's own file\n" and os.stat(victim).st_ino == inode,
+                  "%s: %s was overwritten" % (name, victim))
 
 # 65535 x 3 pixels of pixel media: the engine takes its rows of 65536 pixels.
 out = os.path.join(WORK, "widest_page.prn")
