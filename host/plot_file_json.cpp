@@ -14,8 +14,17 @@ namespace {
 // Keys are quoted in paths and messages up to this many bytes.
 constexpr std::size_t max_quoted_key_bytes = 64;
 
+// The parser's error for a number literal beyond the range of a double.
+constexpr int number_overflow_error = 406;
+
 // What may follow the document.
 constexpr const char* blanks = " \t\n\r";
+
+// A text cut to a readable length.
+std::string cut_text(std::string_view text) {
+    if (text.size() <= max_quoted_key_bytes) return std::string(text);
+    return std::string(text.substr(0, max_quoted_key_bytes)) + "...";
+}
 
 // "line 3, column 12" of the byte at `offset`, counted as the parser counts.
 std::string place(std::string_view bytes, std::size_t offset) {
@@ -132,6 +141,12 @@ public:
     // A value that is no object or list.
     void value() { begin_element(); }
 
+    // The path of the value that begins now, for a value the parser refuses.
+    std::string value_path() {
+        begin_element();
+        return path();
+    }
+
 private:
     struct Frame {
         bool object;
@@ -188,8 +203,14 @@ public:
         return true;
     }
 
+    // A number too large for a double is no number of any field's range.
     template <class Error>
-    bool parse_error(std::size_t, const std::string&, const Error& error) {
+    bool parse_error(std::size_t, const std::string& last_token, const Error& error) {
+        if (error.id == number_overflow_error) {
+            const std::string path = m_watch.value_path();
+            const std::string message = "is out of range: " + cut_text(last_token) + " is too large a number to read";
+            throw Refused{path, path.empty() ? "the plot file " + message : message};
+        }
         throw error;
     }
 
@@ -329,6 +350,17 @@ bool Field::boolean() const {
 
 std::int64_t Field::integer(std::int64_t low, std::int64_t high) const {
     const std::string range = "an integer from " + std::to_string(low) + " to " + std::to_string(high);
+    if (m_value->is_number_float()) {
+        // A whole number written as a fraction or with an exponent, or an
+        // integer beyond 64 bits (which the parser keeps as a double).
+        const double value = m_value->get<double>();
+        if (value == std::trunc(value)) {
+            if (value < static_cast<double>(low) || value > static_cast<double>(high)) {
+                refuse("must be " + range + ", not " + shown(*m_value));
+            }
+            refuse("must be written as an integer (without a fraction or an exponent), not " + shown(*m_value));
+        }
+    }
     if (!m_value->is_number_integer()) refuse("must be " + range + ", not " + type_name(*m_value));
     bool inside = false;
     std::int64_t value = 0;

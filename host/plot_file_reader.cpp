@@ -1,6 +1,7 @@
 // The plot file reader: the document's limits, its version, and the settings
 // of the plot (plug-in, device, media, resolution, copies, paths, custom
 // items, Windows, faults). Pictures and pages: plot_pages_reader.cpp.
+#include <cmath>
 #include <exception>
 #include <new>
 
@@ -147,9 +148,12 @@ std::vector<Custom_Item> read_custom(const Field& field) {
         if (key.empty() || key.size() > Limits::max_text_bytes) {
             item.refuse("a key must be 1 to " + std::to_string(Limits::max_text_bytes) + " bytes long");
         }
+        // A whole number in another form is a long item out of its range or
+        // not written as an integer, and is refused as such.
+        const bool whole = value.is_number_float() && value.get<double>() == std::trunc(value.get<double>());
         if (value.is_boolean()) {
             items.push_back({key, item.boolean()});
-        } else if (value.is_number_integer()) {
+        } else if (value.is_number_integer() || whole) {
             items.push_back({key, item.int32(INT32_MIN, INT32_MAX)});
         } else if (value.is_string()) {
             items.push_back({key, item.text(true)});
