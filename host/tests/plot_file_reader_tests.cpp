@@ -160,6 +160,9 @@ TEST(PlotFileReader, ReadsTypedCustomItemsWindowsAndFaults) {
 }
 
 TEST(PlotFileReader, RefusesEachBadFileNamingItsField) {
+    const std::string outside =
+        R"(output: must be a file under the current folder (a relative name without "..", hidden files or folders, )"
+        R"(or a trailing "/"), not )";
     const std::string number_of_401_digits = "1" + std::string(400, '0');
     const Bad_File cases[] = {
         {"missing format", {{"/format", "", true}}, "format: is missing"},
@@ -287,6 +290,24 @@ TEST(PlotFileReader, RefusesEachBadFileNamingItsField) {
         {"temporary folder",
          {{"/windows", R"({"temp_folder": "tmp"})"}},
          "windows.temp_folder: must be a Windows folder such as \"C:\\\\Temp\""},
+        {"output going up", {{"/output", R"("../victim.txt")"}}, outside + R"("../victim.txt"; --out takes any path)"},
+        {"output down and up",
+         {{"/output", R"("prints/../../victim.txt")"}},
+         outside + R"("prints/../../victim.txt"; --out takes any path)"},
+        {"absolute output",
+         {{"/output", R"("/tmp/victim.txt")"}},
+         outside + R"("/tmp/victim.txt"; --out takes any path)"},
+        {"hidden output", {{"/output", R"(".profile")"}}, outside + R"(".profile"; --out takes any path)"},
+        {"output in a hidden folder",
+         {{"/output", R"("./.ssh/authorized_keys")"}},
+         outside + R"("./.ssh/authorized_keys"; --out takes any path)"},
+        {"output naming a folder", {{"/output", R"("prints/")"}}, outside + R"("prints/"; --out takes any path)"},
+        {"output of the current folder",
+         {{"/output", R"("prints/.")"}},
+         outside + R"("prints/."; --out takes any path)"},
+        {"output to standard output", {{"/output", R"("-")"}}, outside + R"("-"; --out takes any path)"},
+        {"empty output", {{"/output", R"("")"}}, "output: must not be empty"},
+        {"output with a NUL", {{"/output", R"("out\u0000.prn")"}}, "output: must not contain a NUL character"},
         // Integers out of range in every form: beyond 64 bits (which JSON
         // readers keep as doubles), with exponents, and beyond a double.
         {"coordinate of 30 digits",
@@ -427,6 +448,19 @@ TEST(PlotFileReader, RefusesAnythingButBlanksAfterTheDocumentAndNulBytesAnywhere
     for (const Text_Case& c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(refusal_of(c.text), c.expected);
+    }
+}
+
+// A plot file writes its output under the current folder; these names stay there.
+TEST(PlotFileReader, ReadsAnOutputUnderTheCurrentFolder) {
+    for (const char* name : {"out.prn", "./out.prn", "prints/./page 1.prn", "a..b.prn", "prints//out.prn", "-out.prn",
+                             "prints/-", "C:\\Plots\\out.prn"}) {
+        SCOPED_TRACE(name);
+        Json document = valid();
+        document["output"] = name;
+        const cadhost::plot::Read_Result result = read_plot_file(document.dump());
+        ASSERT_TRUE(result.ok()) << result.refusal.text();
+        EXPECT_EQ(*result.plot->output, name);
     }
 }
 

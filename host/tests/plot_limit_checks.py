@@ -10,8 +10,9 @@ refused with the reader's one message and exit code 2
 before any plug-in is loaded: nothing is plotted and no output is written. The
 widest page the reader accepts (65535 pixels, sent in bands of 65536) plots.
 
-A plot file that goes on after its document (a NUL byte and more) is refused
-the same way, and the file it names is left as it was.
+A plot file that goes on after its document (a NUL byte and more) or whose
+own output leaves the current folder (up with "..", or an absolute name) is
+refused the same way, and the files it names are left as they were.
 """
 import json
 import os
@@ -82,12 +83,19 @@ for name, expected in CASES:
 ONE_PAGE = ('{"format": "cadhost plot", "version": 1, "plugin": {"language": "en"}, "media": {"name": "Pixels", '
             '"description": {"kind": 0}, "printable_area": {"x0": 0, "x1": 100, "y0": 0, "y1": 100}}, '
             '"pages": [{"calls": [{"call": "clear"}]}], ')
+OUTSIDE = ("must be a file under the current folder (a relative name without \"..\", hidden files or folders, "
+           "or a trailing \"/\"), not ")
 KEEP = os.path.join(WORK, "keep")
 VICTIM = os.path.join(KEEP, "victim.txt")
 INNER_VICTIM = os.path.join(KEEP, "inner", "victim.txt")
 KEEPING_CASES = [
     ("nul_after_document.json", ONE_PAGE + '"output": "victim.txt"\n}\0garbage',
      "the plot file holds a NUL byte at line 2, column 2; a plot file is text"),
+    ("output_up.json", ONE_PAGE + '"output": "../victim.txt"}',
+     "output: " + OUTSIDE + '"../victim.txt"; --out takes any path'),
+    # The victim below, by an absolute name short enough to be shown whole.
+    ("output_absolute.json", ONE_PAGE + '"output": "/proc/self/cwd/../victim.txt"}',
+     "output: " + OUTSIDE + '"/proc/self/cwd/../victim.txt"; --out takes any path'),
 ]
 
 os.makedirs(os.path.join(KEEP, "inner"), exist_ok=True)
