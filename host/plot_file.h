@@ -227,7 +227,7 @@ struct Plot_File {
     std::int32_t copies = 1;
     std::optional<std::string> plot_path;  // absent: the host gives none
     std::string document_path;
-    std::optional<std::string> output;  // where the host writes the stream it receives
+    std::optional<std::string> output;  // where the host writes the stream it receives: a file under the current folder
     std::vector<Custom_Item> custom;
     Windows_Setup windows;
     std::vector<Picture> pictures;

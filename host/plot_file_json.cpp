@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -12,6 +13,58 @@ namespace {
 
 // Keys are quoted in paths and messages up to this many bytes.
 constexpr std::size_t max_quoted_key_bytes = 64;
+
+// The parser's error for a number literal beyond the range of a double.
+constexpr int number_overflow_error = 406;
+
+// What may follow the document.
+constexpr const char* blanks = " \t\n\r";
+
+// A text cut to a readable length.
+std::string cut_text(std::string_view text) {
+    if (text.size() <= max_quoted_key_bytes) return std::string(text);
+    return std::string(text.substr(0, max_quoted_key_bytes)) + "...";
+}
+
+// "line 3, column 12" of the byte at `offset`, counted as the parser counts.
+std::string place(std::string_view bytes, std::size_t offset) {
+    const std::string_view before = bytes.substr(0, offset);
+    const std::size_t last_break = before.rfind('\n');
+    const std::size_t line_start = last_break == std::string_view::npos ? 0 : last_break + 1;
+    const auto breaks = std::count(before.begin(), before.end(), '\n');
+    return "line " + std::to_string(breaks + 1) + ", column " + std::to_string(offset - line_start + 1);
+}
+
+// An iterator over the document's bytes that keeps how far the parser has
+// read: the parser stops right after the document's last byte (or after the
+// byte that ends a number, for a document that is one number).
+class Reading_Position {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    Reading_Position() = default;
+    Reading_Position(const char* at, const char** furthest) : m_at(at), m_furthest(furthest) {}
+
+    reference operator*() const { return *m_at; }
+    Reading_Position& operator++() {
+        *m_furthest = ++m_at;
+        return *this;
+    }
+    Reading_Position operator++(int) {
+        Reading_Position before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const Reading_Position& other) const { return m_at == other.m_at; }
+
+private:
+    const char* m_at = nullptr;
+    const char** m_furthest = nullptr;
+};
 
 bool plain_key(std::string_view key) {
     return !key.empty() && key.size() <= max_quoted_key_bytes && std::all_of(key.begin(), key.end(), [](char c) {
@@ -88,6 +141,12 @@ public:
     // A value that is no object or list.
     void value() { begin_element(); }
 
+    // The path of the value that begins now, for a value the parser refuses.
+    std::string value_path() {
+        begin_element();
+        return path();
+    }
+
 private:
     struct Frame {
         bool object;
@@ -144,8 +203,14 @@ public:
         return true;
     }
 
+    // A number too large for a double is no number of any field's range.
     template <class Error>
-    bool parse_error(std::size_t, const std::string&, const Error& error) {
+    bool parse_error(std::size_t, const std::string& last_token, const Error& error) {
+        if (error.id == number_overflow_error) {
+            const std::string path = m_watch.value_path();
+            const std::string message = "is out of range: " + cut_text(last_token) + " is too large a number to read";
+            throw Refused{path, path.empty() ? "the plot file " + message : message};
+        }
         throw error;
     }
 
@@ -239,13 +304,28 @@ std::string member_path(const std::string& parent, std::string_view key) {
 Document::~Document() { dismantle(m_root); }
 
 void parse_document(std::string_view bytes, Document& document) {
+    // The parser takes a NUL byte for the end of the text.
+    const std::size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos) {
+        throw Refused{"", "the plot file holds a NUL byte at " + place(bytes, nul) + "; a plot file is text"};
+    }
     Document_Builder builder(document.m_root);
+    const char* document_end = bytes.data();
     try {
-        Json::sax_parse(bytes.begin(), bytes.end(), &builder, nlohmann::detail::input_format_t::json, true, false);
+        // Not strict: the parser ends with the document, and what follows it
+        // is checked below.
+        Json::sax_parse(Reading_Position(bytes.data(), &document_end),
+                        Reading_Position(bytes.data() + bytes.size(), &document_end), &builder,
+                        nlohmann::detail::input_format_t::json, false, false);
     } catch (const Json::parse_error& error) {
         throw Refused{"", "the plot file is not JSON: " + parse_message(error)};
     } catch (const Json::exception& error) {
         throw Refused{"", "the plot file cannot be read: " + parse_message(error)};
+    }
+    const std::size_t more = bytes.find_first_not_of(blanks, static_cast<std::size_t>(document_end - bytes.data()));
+    if (more != std::string_view::npos) {
+        throw Refused{"", "the plot file goes on after its document at " + place(bytes, more) +
+                              "; only blanks may follow the document"};
     }
 }
 
@@ -270,6 +350,17 @@ bool Field::boolean() const {
 
 std::int64_t Field::integer(std::int64_t low, std::int64_t high) const {
     const std::string range = "an integer from " + std::to_string(low) + " to " + std::to_string(high);
+    if (m_value->is_number_float()) {
+        // A whole number written as a fraction or with an exponent, or an
+        // integer beyond 64 bits (which the parser keeps as a double).
+        const double value = m_value->get<double>();
+        if (value == std::trunc(value)) {
+            if (value < static_cast<double>(low) || value > static_cast<double>(high)) {
+                refuse("must be " + range + ", not " + shown(*m_value));
+            }
+            refuse("must be written as an integer (without a fraction or an exponent), not " + shown(*m_value));
+        }
+    }
     if (!m_value->is_number_integer()) refuse("must be " + range + ", not " + type_name(*m_value));
     bool inside = false;
     std::int64_t value = 0;

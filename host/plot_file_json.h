@@ -41,8 +41,10 @@ private:
 };
 
 // Parses the whole document into `document` within the nesting limit;
-// refuses text that is not JSON, nests too deeply or repeats a field of an
-// object. Memory running out throws std::bad_alloc.
+// refuses text that is not JSON, holds a NUL byte, goes on after the document
+// with more than blanks, nests too deeply, repeats a field of an object or
+// holds a number too large for a double. Memory running out throws
+// std::bad_alloc.
 void parse_document(std::string_view bytes, Document& document);
 
 // One value of the document and its path.
@@ -59,7 +61,8 @@ public:
     Field element(std::size_t index) const;
 
     bool boolean() const;
-    // A JSON integer from low to high.
+    // A JSON integer from low to high. A whole number beyond the range is
+    // refused as such in any form (also beyond 64 bits or with an exponent).
     std::int64_t integer(std::int64_t low, std::int64_t high) const;
     std::int32_t int32(std::int32_t low, std::int32_t high) const;
     // Any JSON number from low to high.

@@ -1,6 +1,7 @@
 // The plot file reader: the document's limits, its version, and the settings
 // of the plot (plug-in, device, media, resolution, copies, paths, custom
 // items, Windows, faults). Pictures and pages: plot_pages_reader.cpp.
+#include <cmath>
 #include <exception>
 #include <new>
 
@@ -147,9 +148,12 @@ std::vector<Custom_Item> read_custom(const Field& field) {
         if (key.empty() || key.size() > Limits::max_text_bytes) {
             item.refuse("a key must be 1 to " + std::to_string(Limits::max_text_bytes) + " bytes long");
         }
+        // A whole number in another form is a long item out of its range or
+        // not written as an integer, and is refused as such.
+        const bool whole = value.is_number_float() && value.get<double>() == std::trunc(value.get<double>());
         if (value.is_boolean()) {
             items.push_back({key, item.boolean()});
-        } else if (value.is_number_integer()) {
+        } else if (value.is_number_integer() || whole) {
             items.push_back({key, item.int32(INT32_MIN, INT32_MAX)});
         } else if (value.is_string()) {
             items.push_back({key, item.text(true)});
@@ -159,6 +163,36 @@ std::vector<Custom_Item> read_custom(const Field& field) {
     }
     object.finish();
     return items;
+}
+
+// Whether a plot file's output names a file under the current folder: a
+// relative name, no part of it ".." or another name that begins with a dot (a
+// hidden file or folder; "." only on the way), ending in a file's name, and
+// not "-" (standard output).
+bool under_current_folder(std::string_view name) {
+    if (name == "-" || name.starts_with('/') || name.ends_with('/')) return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = name.find('/', start);
+        const bool last = slash == std::string_view::npos;
+        const std::string_view part = name.substr(start, last ? std::string_view::npos : slash - start);
+        if (part.starts_with('.') && (last || part != ".")) return false;
+        if (last) return true;
+        start = slash + 1;
+    }
+}
+
+// The file the received stream goes to, as the plot file names it. A plot
+// file may come from anyone, so it writes only under the current folder; the
+// user's own --out takes any path.
+std::string read_output(const Field& field) {
+    const std::string name = field.text();
+    if (!under_current_folder(name)) {
+        field.refuse(
+            "must be a file under the current folder (a relative name without \"..\", hidden files or "
+            "folders, or a trailing \"/\"), not " +
+            json_read::shown(field.json()) + "; --out takes any path");
+    }
+    return name;
 }
 
 // "C:\..." : a drive letter, a colon and a backslash.
@@ -293,7 +327,7 @@ Plot_File read_document(const Field& root, const Reader_Context& context) {
     if (const auto copies = top.optional("copies")) plot.copies = copies->int32(1, Limits::max_copies);
     if (const auto path = top.optional("plot_path")) plot.plot_path = path->text(true);
     if (const auto path = top.optional("document_path")) plot.document_path = path->text(true);
-    if (const auto output = top.optional("output")) plot.output = output->text();
+    if (const auto output = top.optional("output")) plot.output = read_output(*output);
     if (const auto custom = top.optional("custom")) plot.custom = read_custom(*custom);
     if (const auto windows = top.optional("windows")) plot.windows = read_windows(*windows);
     if (const auto pictures = top.optional("pictures")) plot.pictures = sections::read_pictures(*pictures);

@@ -10,6 +10,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,8 +51,9 @@ std::string refusal_of(const std::string& text, const cadhost::plot::Reader_Cont
     return result.ok() ? std::string("(read)") : result.refusal.text();
 }
 
-// A change of the valid file: the value at a JSON pointer replaced (or added),
-// or removed when `remove` is set.
+// A change of the valid file: the value at a JSON pointer replaced (or added)
+// by the text given, as written (so that numbers reach the reader in their
+// own form), or removed when `remove` is set.
 struct Change {
     const char* pointer;
     const char* value;  // JSON text
@@ -61,20 +63,25 @@ struct Change {
 struct Bad_File {
     const char* title;
     std::vector<Change> changes;
-    const char* expected;
+    std::string expected;
 };
 
 std::string changed(const std::vector<Change>& changes) {
     Json document = valid();
+    std::vector<std::pair<std::string, std::string>> values;  // placeholder, text
     for (const Change& change : changes) {
         const Json::json_pointer pointer(change.pointer);
         if (change.remove) {
             document.at(pointer.parent_pointer()).erase(pointer.back());
         } else {
-            document[pointer] = Json::parse(change.value);
+            const std::string placeholder = "@value " + std::to_string(values.size()) + "@";
+            document[pointer] = placeholder;
+            values.emplace_back("\"" + placeholder + "\"", change.value);
         }
     }
-    return document.dump();
+    std::string text = document.dump();
+    for (const auto& [placeholder, value] : values) text.replace(text.find(placeholder), placeholder.size(), value);
+    return text;
 }
 
 TEST(PlotFileReader, ReadsACompleteFileWithItsDefaults) {
@@ -153,6 +160,10 @@ TEST(PlotFileReader, ReadsTypedCustomItemsWindowsAndFaults) {
 }
 
 TEST(PlotFileReader, RefusesEachBadFileNamingItsField) {
+    const std::string outside =
+        R"(output: must be a file under the current folder (a relative name without "..", hidden files or folders, )"
+        R"(or a trailing "/"), not )";
+    const std::string number_of_401_digits = "1" + std::string(400, '0');
     const Bad_File cases[] = {
         {"missing format", {{"/format", "", true}}, "format: is missing"},
         {"other format", {{"/format", R"("plot")"}}, "format: must be \"cadhost plot\""},
@@ -279,6 +290,111 @@ TEST(PlotFileReader, RefusesEachBadFileNamingItsField) {
         {"temporary folder",
          {{"/windows", R"({"temp_folder": "tmp"})"}},
          "windows.temp_folder: must be a Windows folder such as \"C:\\\\Temp\""},
+        {"output going up", {{"/output", R"("../victim.txt")"}}, outside + R"("../victim.txt"; --out takes any path)"},
+        {"output down and up",
+         {{"/output", R"("prints/../../victim.txt")"}},
+         outside + R"("prints/../../victim.txt"; --out takes any path)"},
+        {"absolute output",
+         {{"/output", R"("/tmp/victim.txt")"}},
+         outside + R"("/tmp/victim.txt"; --out takes any path)"},
+        {"hidden output", {{"/output", R"(".profile")"}}, outside + R"(".profile"; --out takes any path)"},
+        {"output in a hidden folder",
+         {{"/output", R"("./.ssh/authorized_keys")"}},
+         outside + R"("./.ssh/authorized_keys"; --out takes any path)"},
+        {"output naming a folder", {{"/output", R"("prints/")"}}, outside + R"("prints/"; --out takes any path)"},
+        {"output of the current folder",
+         {{"/output", R"("prints/.")"}},
+         outside + R"("prints/."; --out takes any path)"},
+        {"output to standard output", {{"/output", R"("-")"}}, outside + R"("-"; --out takes any path)"},
+        {"empty output", {{"/output", R"("")"}}, "output: must not be empty"},
+        {"output with a NUL", {{"/output", R"("out\u0000.prn")"}}, "output: must not contain a NUL character"},
+        // Integers out of range in every form: beyond 64 bits (which JSON
+        // readers keep as doubles), with exponents, and beyond a double.
+        {"coordinate of 30 digits",
+         {{"/pages/0/calls/1/points/0/0", "123456789012345678901234567890"}},
+         "pages[0].calls[1].points[0][0]: must be an integer from -1000000 to 1000000, not 1.2345678901234568e+29"},
+        {"negative coordinate of 30 digits",
+         {{"/pages/0/calls/1/points/0/1", "-123456789012345678901234567890"}},
+         "pages[0].calls[1].points[0][1]: must be an integer from -1000000 to 1000000, not -1.2345678901234568e+29"},
+        {"coordinate with a large exponent",
+         {{"/pages/0/calls/2/points/1/0", "1e30"}},
+         "pages[0].calls[2].points[1][0]: must be an integer from -1000000 to 1000000, not 1e+30"},
+        {"negative coordinate with a large exponent",
+         {{"/pages/0/calls/4/at/1", "-2.5E+20"}},
+         "pages[0].calls[4].at[1]: must be an integer from -1000000 to 1000000, not -2.5e+20"},
+        {"coordinate just past the range with an exponent",
+         {{"/pages/0/calls/1/points/0/0", "1.000001e6"}},
+         "pages[0].calls[1].points[0][0]: must be an integer from -1000000 to 1000000, not 1000001.0"},
+        {"coordinate beyond a double",
+         {{"/pages/0/calls/1/points/0/0", "1e400"}},
+         "pages[0].calls[1].points[0][0]: is out of range: 1e400 is too large a number to read"},
+        {"negative coordinate beyond a double",
+         {{"/pages/0/calls/2/points/2/1", "-1e999"}},
+         "pages[0].calls[2].points[2][1]: is out of range: -1e999 is too large a number to read"},
+        {"coordinate with an exponent in range",
+         {{"/pages/0/calls/1/points/0/0", "1e3"}},
+         "pages[0].calls[1].points[0][0]: must be written as an integer (without a fraction or an exponent), not "
+         "1000.0"},
+        {"coordinate with a fraction",
+         {{"/pages/0/calls/1/points/0/0", "0.5"}},
+         "pages[0].calls[1].points[0][0]: must be an integer from -1000000 to 1000000, not a number with a fraction"},
+        {"coordinate beyond a double, shown cut",
+         {{"/pages/0/calls/1/points/0/0", number_of_401_digits.c_str()}},
+         "pages[0].calls[1].points[0][0]: is out of range: 1" + std::string(63, '0') +
+             "... is too large a number to read"},
+        {"image side of 20 digits",
+         {{"/pages/0/calls/3/height", "99999999999999999999"}},
+         "pages[0].calls[3].height: must be an integer from 1 to 65535, not 1e+20"},
+        {"image side with an exponent",
+         {{"/pages/0/calls/3/width", "7e4"}},
+         "pages[0].calls[3].width: must be an integer from 1 to 65535, not 70000.0"},
+        {"palette index of 2^64",
+         {{"/pages/0/calls/3/pixels/0", "18446744073709551616"}},
+         "pages[0].calls[3].pixels[0]: must be an integer from 0 to 255, not 1.8446744073709552e+19"},
+        {"pattern cell of 30 digits",
+         {{"/pictures/logo/pattern/cell", "999999999999999999999999999999"}},
+         "pictures.logo.pattern.cell: must be an integer from 1 to 4096, not 1e+30"},
+        {"pixel bits of 30 digits",
+         {{"/pages/0/calls/3/pixel_bits", "800000000000000000000000000000"}},
+         "pages[0].calls[3].pixel_bits: must be 1, 8 or 32, not 8e+29"},
+        {"version below 64 bits",
+         {{"/version", "-9223372036854775809"}},
+         "version: must be an integer from 1 to 2147483647, not -9.223372036854776e+18"},
+        {"media kind of 30 digits",
+         {{"/media/description", R"({"kind": 100000000000000000000000000000})"}},
+         "media.description.kind: must be an integer from 0 to 255, not 1e+29"},
+        {"colour value of 30 digits",
+         {{"/resolution", R"({"color_value": -123456789012345678901234567890})"}},
+         "resolution.color_value: must be an integer from -16777216 to 16777216, not -1.2345678901234568e+29"},
+        {"dpi beyond a double",
+         {{"/resolution", R"({"dpi": [300, 1E+400]})"}},
+         "resolution.dpi[1]: is out of range: 1E+400 is too large a number to read"},
+        {"custom colour of 30 digits",
+         {{"/custom", R"({"RASTER_RGB_Back_Color": 123456789012345678901234567890})"}},
+         "custom.RASTER_RGB_Back_Color: must be an integer from -2147483648 to 2147483647, not "
+         "1.2345678901234568e+29"},
+        {"negative custom colour with an exponent",
+         {{"/custom", R"({"RASTER_RGB_Back_Color": -3e9})"}},
+         "custom.RASTER_RGB_Back_Color: must be an integer from -2147483648 to 2147483647, not -3000000000.0"},
+        {"custom colour with an exponent in range",
+         {{"/custom", R"({"RASTER_RGB_Back_Color": 1.6777215e7})"}},
+         "custom.RASTER_RGB_Back_Color: must be written as an integer (without a fraction or an exponent), not "
+         "16777215.0"},
+        {"custom item with a fraction",
+         {{"/custom", R"({"RASTER_Gamma": 2.2})"}},
+         "custom.RASTER_Gamma: must be true, false, an integer (a long item) or a string"},
+        {"Windows build of 30 digits",
+         {{"/windows", R"({"version": {"build": 123456789012345678901234567890}})"}},
+         "windows.version.build: must be an integer from 0 to 1000000, not 1.2345678901234568e+29"},
+        {"short write beyond 2^40 with an exponent",
+         {{"/faults", R"({"short_write_at": 1e13})"}},
+         "faults.short_write_at: must be an integer from 0 to 1099511627776, not 10000000000000.0"},
+        {"cancel row of 30 digits",
+         {{"/faults", R"({"cancel": {"row": 123456789012345678901234567890}})"}},
+         "faults.cancel.row: must be an integer from 0 to 1000000, not 1.2345678901234568e+29"},
+        {"engine failure code of 20 digits",
+         {{"/faults", R"({"engine_failure": {"call": "BandOut", "code": -99999999999999999999}})"}},
+         "faults.engine_failure.code: must be an integer from -2147483648 to 2147483647, not -1e+20"},
         {"printer without name",
          {{"/windows", R"({"printers": [{"driver_name": "d", "port": "", "driver_path": "", "data_file": ""}]})"}},
          "windows.printers[0].name: is missing"},
@@ -299,6 +415,52 @@ TEST(PlotFileReader, RefusesTextThatIsNoPlotDocument) {
         SCOPED_TRACE(text);
         EXPECT_EQ(refusal_of(text).rfind("the plot file is not JSON: parse error at line 1", 0), 0u)
             << refusal_of(text);
+    }
+}
+
+// The parser ends the text at a NUL byte; the reader reads the whole file.
+TEST(PlotFileReader, RefusesAnythingButBlanksAfterTheDocumentAndNulBytesAnywhere) {
+    using namespace std::string_literals;
+    struct Text_Case {
+        const char* title;
+        std::string text;
+        const char* expected;
+    };
+    const Text_Case cases[] = {
+        {"a NUL and more after a valid file", valid_plot + "\0garbage"s,
+         "the plot file holds a NUL byte at line 20, column 2; a plot file is text"},
+        {"a NUL at the end", valid_plot + "\n\0"s,
+         "the plot file holds a NUL byte at line 21, column 1; a plot file is text"},
+        {"a NUL in a string", "{\"format\": \"cadhost\0plot\"}"s,
+         "the plot file holds a NUL byte at line 1, column 20; a plot file is text"},
+        {"a NUL where a value goes", "{\n  \"format\":\0 1}"s,
+         "the plot file holds a NUL byte at line 2, column 12; a plot file is text"},
+        {"a word after a valid file", valid_plot + " x"s,
+         "the plot file goes on after its document at line 20, column 3; only blanks may follow the document"},
+        {"a second document", valid_plot + "\n\t{}"s,
+         "the plot file goes on after its document at line 21, column 2; only blanks may follow the document"},
+        {"one brace too many", "{}}"s,
+         "the plot file goes on after its document at line 1, column 3; only blanks may follow the document"},
+        {"a control character", "[1]\x01"s,
+         "the plot file goes on after its document at line 1, column 4; only blanks may follow the document"},
+        {"blanks after a valid file", valid_plot + " \t\r\n\n  "s, "(read)"},
+    };
+    for (const Text_Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(refusal_of(c.text), c.expected);
+    }
+}
+
+// A plot file writes its output under the current folder; these names stay there.
+TEST(PlotFileReader, ReadsAnOutputUnderTheCurrentFolder) {
+    for (const char* name : {"out.prn", "./out.prn", "prints/./page 1.prn", "a..b.prn", "prints//out.prn", "-out.prn",
+                             "prints/-", "C:\\Plots\\out.prn"}) {
+        SCOPED_TRACE(name);
+        Json document = valid();
+        document["output"] = name;
+        const cadhost::plot::Read_Result result = read_plot_file(document.dump());
+        ASSERT_TRUE(result.ok()) << result.refusal.text();
+        EXPECT_EQ(*result.plot->output, name);
     }
 }
 

@@ -9,6 +9,10 @@ more than its page image (also when the plot's other pages are empty) are
 refused with the reader's one message and exit code 2
 before any plug-in is loaded: nothing is plotted and no output is written. The
 widest page the reader accepts (65535 pixels, sent in bands of 65536) plots.
+
+A plot file that goes on after its document (a NUL byte and more) or whose
+own output leaves the current folder (up with "..", or an absolute name) is
+refused the same way, and the files it names are left as they were.
 """
 import json
 import os
@@ -72,6 +76,47 @@ for name, expected in CASES:
           "%s: message %r, expected %r" % (name, result.stderr, expected))
     check(result.stdout == "", "%s: the plug-in was loaded: %r" % (name, result.stdout))
     check(not os.path.exists(out), "%s: an output file was written" % name)
+
+# Plot files that would write over a file of the user's: each run in the
+# folder "inner", beside the victim "inner/victim.txt" and below the victim
+# "victim.txt".
+ONE_PAGE = ('{"format": "cadhost plot", "version": 1, "plugin": {"language": "en"}, "media": {"name": "Pixels", '
+            '"description": {"kind": 0}, "printable_area": {"x0": 0, "x1": 100, "y0": 0, "y1": 100}}, '
+            '"pages": [{"calls": [{"call": "clear"}]}], ')
+OUTSIDE = ("must be a file under the current folder (a relative name without \"..\", hidden files or folders, "
+           "or a trailing \"/\"), not ")
+KEEP = os.path.join(WORK, "keep")
+VICTIM = os.path.join(KEEP, "victim.txt")
+INNER_VICTIM = os.path.join(KEEP, "inner", "victim.txt")
+KEEPING_CASES = [
+    ("nul_after_document.json", ONE_PAGE + '"output": "victim.txt"\n}\0garbage',
+     "the plot file holds a NUL byte at line 2, column 2; a plot file is text"),
+    ("output_up.json", ONE_PAGE + '"output": "../victim.txt"}',
+     "output: " + OUTSIDE + '"../victim.txt"; --out takes any path'),
+    # The victim below, by an absolute name short enough to be shown whole.
+    ("output_absolute.json", ONE_PAGE + '"output": "/proc/self/cwd/../victim.txt"}',
+     "output: " + OUTSIDE + '"/proc/self/cwd/../victim.txt"; --out takes any path'),
+]
+
+os.makedirs(os.path.join(KEEP, "inner"), exist_ok=True)
+for name, text, expected in KEEPING_CASES:
+    for victim in (VICTIM, INNER_VICTIM):
+        with open(victim, "w", encoding="utf-8") as file:
+            file.write("the user's own file\n")
+    kept = {victim: os.stat(victim).st_ino for victim in (VICTIM, INNER_VICTIM)}
+    path = os.path.join(KEEP, name)
+    with open(path, "wb") as file:
+        file.write(text.encode("utf-8"))
+    result = subprocess.run([CADHOST, "plot", path], cwd=os.path.join(KEEP, "inner"), capture_output=True,
+                            text=True, timeout=60)
+    check(result.returncode == REFUSED, "%s: exit code %d, not %d" % (name, result.returncode, REFUSED))
+    check(result.stderr == "%s: %s: %s\n" % (PROGRAM, path, expected),
+          "%s: message %r, expected %r" % (name, result.stderr, expected))
+    check(result.stdout == "", "%s: the plug-in was loaded: %r" % (name, result.stdout))
+    for victim, inode in kept.items():
+        with open(victim, encoding="utf-8", errors="replace") as file:
+            check(file.read() == "the user's own file\n" and os.stat(victim).st_ino == inode,
+                  "%s: %s was overwritten" % (name, victim))
 
 # 65535 x 3 pixels of pixel media: the engine takes its rows of 65536 pixels.
 out = os.path.join(WORK, "widest_page.prn")
