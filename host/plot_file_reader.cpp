@@ -195,6 +195,20 @@ std::string read_output(const Field& field) {
     return name;
 }
 
+// The shoebox's plot path, as the plot file names it. Drive Z: of the
+// sandbox is the whole machine: a plot to a file there would replace any file
+// the user may write, and copies would leave their copy file in any folder.
+// A plot file may come from anyone, so its plot path stays on the drives of
+// the staged tree; the user's own --out takes any path.
+std::string read_plot_path(const Field& field) {
+    const std::string path = field.text(true);
+    if (path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') {
+        field.refuse("must be on a drive of the staged tree (A: to Y:), not " + json_read::shown(field.json()) +
+                     ": drive Z: is the whole machine; --out takes any path");
+    }
+    return path;
+}
+
 // "C:\..." : a drive letter, a colon and a backslash.
 bool windows_absolute(const std::string& path) {
     return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
@@ -325,7 +339,7 @@ Plot_File read_document(const Field& root, const Reader_Context& context) {
     if (const auto resolution = top.optional("resolution")) plot.resolution = read_resolution(*resolution);
     const Page_Geometry page = check_page(media.member("printable_area"), plot.media, plot.resolution);
     if (const auto copies = top.optional("copies")) plot.copies = copies->int32(1, Limits::max_copies);
-    if (const auto path = top.optional("plot_path")) plot.plot_path = path->text(true);
+    if (const auto path = top.optional("plot_path")) plot.plot_path = read_plot_path(*path);
     if (const auto path = top.optional("document_path")) plot.document_path = path->text(true);
     if (const auto output = top.optional("output")) plot.output = read_output(*output);
     if (const auto custom = top.optional("custom")) plot.custom = read_custom(*custom);

@@ -297,6 +297,14 @@ TEST(PlotFileReader, RefusesEachBadFileNamingItsField) {
         {"absolute output",
          {{"/output", R"("/tmp/victim.txt")"}},
          outside + R"("/tmp/victim.txt"; --out takes any path)"},
+        {"plot path on the whole machine",
+         {{"/plot_path", R"("Z:\\home\\CADUser\\victim.txt")"}},
+         R"(plot_path: must be on a drive of the staged tree (A: to Y:), not "Z:\\home\\CADUser\\victim.txt": )"
+         "drive Z: is the whole machine; --out takes any path"},
+        {"plot folder on the whole machine",
+         {{"/plot_path", R"("z:\\tmp\\")"}},
+         R"(plot_path: must be on a drive of the staged tree (A: to Y:), not "z:\\tmp\\": drive Z: is the whole )"
+         "machine; --out takes any path"},
         {"hidden output", {{"/output", R"(".profile")"}}, outside + R"(".profile"; --out takes any path)"},
         {"output in a hidden folder",
          {{"/output", R"("./.ssh/authorized_keys")"}},
