@@ -27,9 +27,23 @@ void Copy_Chunk_Table::add(std::int64_t bytes) noexcept {
     largest = std::max(largest, sizes.back());
 }
 
+void Copy_Chunk_Table::add(std::span<const std::uint8_t> bytes) noexcept {
+    open_check.add(bytes);
+    add(static_cast<std::int64_t>(bytes.size()));
+}
+
 void Copy_Chunk_Table::step() {
+    checks.push_back(open_check.value());
+    open_check = Chunk_Hash();
     open_offset += sizes.back();
     sizes.push_back(0);
+}
+
+std::uint64_t Copy_Chunk_Table::check(std::int32_t chunk) const noexcept {
+    if (chunk == open_chunk()) {
+        return open_check.value();
+    }
+    return checks[static_cast<std::size_t>(chunk)];
 }
 
 bool start_copy_file(const std::u16string& path, std::int64_t chunk_room) {
@@ -39,6 +53,7 @@ bool start_copy_file(const std::u16string& path, std::int64_t chunk_room) {
     }
     auto table = std::make_unique<Copy_Chunk_Table>();
     table->sizes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(chunk_room, 1)));
+    table->checks.reserve(static_cast<std::size_t>(std::max<std::int64_t>(chunk_room, 1)));
     table->sizes.push_back(0);
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -64,8 +79,10 @@ void record_copy_bytes(const std::uint8_t* bytes, std::int32_t count) {
             close_handle(g_copy_file);
         }
     }
-    if (g_copy_chunks != nullptr) {
-        g_copy_chunks->add(count);
+    if (g_copy_chunks != nullptr && !g_copy_chunks->lost) {
+        g_copy_chunks->add(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(count)));
+    } else if (g_copy_chunks != nullptr) {
+        g_copy_chunks->add(count);  // nothing will be read back: no check is needed
     }
 }
 

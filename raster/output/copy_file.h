@@ -2,7 +2,10 @@
 // engine's data stream is recorded in it byte for byte, in chunks (a chunk is
 // what the engine produced between two chunk steps of page output), and copies
 // 2 to N are read back from it chunk by chunk. Sizes and offsets are 64-bit.
-// Process-wide, on the host's thread: a process sends one page at a time.
+// Each chunk's check value is taken as it is recorded, so that a chunk that
+// reads back otherwise (another plot rewrote the file in the same folder, say)
+// is not sent. Process-wide, on the host's thread: a process sends one page at
+// a time.
 #pragma once
 
 #include <windows.h>
@@ -13,9 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "output/chunk_hash.h"
+
 struct Copy_Chunk_Table {
     // Byte count of each chunk, the open chunk last.
     std::vector<std::int64_t> sizes;
+    // Check value of each closed chunk, in the order of `sizes`.
+    std::vector<std::uint64_t> checks;
+    // The check of the open chunk's bytes so far.
+    Chunk_Hash open_check;
     // The largest size recorded.
     std::int64_t largest = 0;
     // Byte offset of the open chunk in the copy file: the sum of the closed ones.
@@ -25,10 +34,14 @@ struct Copy_Chunk_Table {
     bool lost = false;
 
     std::int32_t open_chunk() const noexcept { return static_cast<std::int32_t>(sizes.size()) - 1; }
-    // Adds engine output to the open chunk.
+    // Counts engine output in the open chunk, leaving its check as it is.
     void add(std::int64_t bytes) noexcept;
+    // Adds engine output to the open chunk: its size and its check.
+    void add(std::span<const std::uint8_t> bytes) noexcept;
     // Closes the open chunk and opens the next, empty one.
     void step();
+    // The check value of a chunk, the open one included.
+    std::uint64_t check(std::int32_t chunk) const noexcept;
 };
 
 // The copy file while it is being written; INVALID_HANDLE_VALUE when none is.
@@ -37,8 +50,9 @@ extern HANDLE g_copy_file;
 extern Copy_Chunk_Table* g_copy_chunks;
 
 // Creates (or truncates) the copy file at `path` for reading and writing,
-// shared for both, and a chunk table with open chunk 0 and room for
-// `chunk_room` chunks. False, holding nothing, when the file cannot be created.
+// shared for both, and a chunk table with open chunk 0 and room for the sizes
+// and checks of `chunk_room` chunks. False, holding nothing, when the file
+// cannot be created.
 bool start_copy_file(const std::u16string& path, std::int64_t chunk_room);
 // Appends engine output to the copy file while it is open and whole; a write
 // that falls short marks the table lost.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/driver_errors.h"
+#include "output/chunk_hash.h"
 #include "output/copies_progress.h"
 #include "output/copy_file.h"
 #include "output/engine_error_text.h"
@@ -61,7 +62,8 @@ std::optional<Page_Sizes> page_sizes(std::int32_t row_pixels, std::int32_t rows)
     }
     const std::uint64_t band_bytes = static_cast<std::uint64_t>(row_bytes) * band_rows;
     const std::int64_t chunk_room = std::max<std::int64_t>(rows, 0) + chunk_room_beyond_rows;
-    const std::uint64_t table_bytes = static_cast<std::uint64_t>(chunk_room) * sizeof(std::int64_t);
+    const std::uint64_t table_bytes =
+        static_cast<std::uint64_t>(chunk_room) * (sizeof(std::int64_t) + sizeof(std::uint64_t));
     if (band_bytes > addressable || table_bytes > addressable) {
         return std::nullopt;
     }
@@ -122,13 +124,15 @@ private:
     // refusal ends the page with the engine's text.
     void send_band(Engine_Handle job, std::int32_t rows, std::int32_t top);
     // Copies 2 to N from the copy file; marks them lost when the file cannot
-    // give them back whole (a copy cut short still sends the job end).
+    // give them back whole and as recorded (a copy cut short still sends the
+    // job end).
     void send_copies();
-    // Reads a chunk of the copy file back and sends it; false when it could
-    // not be read whole (nothing of it is sent then).
-    bool send_chunk(Copy_File_Reader& reader, std::int64_t size);
-    // Sends the job end recorded in the copy file, so that a copy cut short
-    // still ends the job on the printer.
+    // Reads chunk `chunk` of the copy file back and sends it; false when it
+    // could not be read whole or its bytes are not those recorded (nothing of
+    // it is sent then).
+    bool send_chunk(Copy_File_Reader& reader, const Copy_Chunk_Table& table, std::int32_t chunk);
+    // Sends the job end recorded in the copy file when it reads back as
+    // recorded, so that a copy cut short still ends the job on the printer.
     void send_job_end(Copy_File_Reader& reader, const Copy_Chunk_Table& table);
     // Counts a row or chunk sent on the copies bar: the first copy counts
     // rows, the copies re-sent chunks (the rows bar is stepped before each).
@@ -155,7 +159,7 @@ private:
     bool m_made_copy_file = false;
     bool m_window_opened = false;
     // Copies due that could not be made whole: the copy file could not be
-    // created, written, opened again or read back.
+    // created, written, opened again or read back as it was recorded.
     bool m_copies_lost = false;
     bool m_finished = false;
     Copies_Progress m_copies_progress{1, 0, 0};  // where the copies bar stands over all copies
@@ -332,7 +336,7 @@ void Page_Output::send_copies() {
                 return;
             }
             step_rows_bar();
-            if (!send_chunk(reader, table->sizes[static_cast<std::size_t>(chunk)])) {
+            if (!send_chunk(reader, *table, chunk)) {
                 m_copies_lost = true;
                 if (chunk < last_chunk) {
                     send_job_end(reader, *table);
@@ -346,12 +350,15 @@ void Page_Output::send_copies() {
     end_spool_status();
 }
 
-bool Page_Output::send_chunk(Copy_File_Reader& reader, std::int64_t size) {
+bool Page_Output::send_chunk(Copy_File_Reader& reader, const Copy_Chunk_Table& table, std::int32_t chunk) {
+    const std::int64_t size = table.sizes[static_cast<std::size_t>(chunk)];
     if (size == 0) {
         return true;
     }
     const std::optional<std::span<const std::uint8_t>> bytes = reader.read(size);
-    if (!bytes) {
+    // The file is shared while it is recorded and closed before it is read, so
+    // another plot to the same folder may have rewritten it meanwhile.
+    if (!bytes || Chunk_Hash::of(*bytes) != table.check(chunk)) {
         return false;
     }
     if (g_current_device != nullptr) {
@@ -367,7 +374,7 @@ bool Page_Output::send_chunk(Copy_File_Reader& reader, std::int64_t size) {
 
 void Page_Output::send_job_end(Copy_File_Reader& reader, const Copy_Chunk_Table& table) {
     if (reader.seek(table.open_offset)) {
-        send_chunk(reader, table.sizes.back());
+        send_chunk(reader, table, table.open_chunk());
     }
 }
 

@@ -1,11 +1,13 @@
-// Files opened by CreateFileW: reading, writing, the file pointer and size, and
-// the fault switches that make an open fail or a write or read fall short.
+// Files opened by CreateFileW: reading, writing, the file pointer and size, the
+// fault switches that make an open fail or a write or read fall short, and the
+// actions tests run when a file is opened.
 // Only regular files are opened: a folder, FIFO or device is refused.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -52,6 +54,8 @@ struct FileFaults {
     TransferLimits write_limits;  // by folded full path
     TransferLimits read_limits;
     TransferLimits read_cuts;  // one read each
+    // Actions run at CreateFileW, by folded full path.
+    std::map<std::u16string, std::function<void(DWORD)>> create_actions;
 };
 
 FileFaults& faults() {
@@ -261,6 +265,26 @@ void reset_file_faults() {
     f.write_limits.clear();
     f.read_limits.clear();
     f.read_cuts.clear();
+    f.create_actions.clear();
+}
+
+// Runs the action set for the file `name` names, if any, outside the lock.
+void run_create_file_action(LPCWSTR name, DWORD creation) {
+    std::function<void(DWORD)> action;
+    {
+        FileFaults& f = faults();
+        std::lock_guard lock(f.mutex);
+        if (f.create_actions.empty() || name == nullptr) {
+            return;
+        }
+        const std::optional<std::u16string> full = full_windows_path(name);
+        const auto found = f.create_actions.find(folded(full ? *full : std::u16string(name)));
+        if (found == f.create_actions.end()) {
+            return;
+        }
+        action = found->second;
+    }
+    action(creation);
 }
 
 }  // namespace winsvc
@@ -304,6 +328,18 @@ void cut_next_file_read(std::u16string_view windows_path, std::uint64_t bytes) {
     winsvc::set_limit(f.read_cuts, windows_path, bytes);
 }
 
+void on_create_file(std::u16string_view windows_path, std::function<void(DWORD creation)> action) {
+    const std::optional<std::u16string> full = winsvc::full_windows_path(windows_path);
+    const std::u16string key = winsvc::folded(full ? *full : windows_path);
+    winsvc::FileFaults& f = winsvc::faults();
+    std::lock_guard lock(f.mutex);
+    if (action) {
+        f.create_actions[key] = std::move(action);
+    } else {
+        f.create_actions.erase(key);
+    }
+}
+
 std::size_t open_file_count() { return winsvc::count_objects(winsvc::ObjectKind::file); }
 
 }  // namespace winctl
@@ -312,6 +348,7 @@ extern "C" {
 
 HANDLE WINAPI CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
                           DWORD creation, DWORD flags, HANDLE template_file) {
+    winsvc::run_create_file_action(file_name, creation);
     winsvc::SandboxPath path;
     if (!winsvc::resolve_for_access(file_name, ERROR_PATH_NOT_FOUND, path)) {
         return INVALID_HANDLE_VALUE;

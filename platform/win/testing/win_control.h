@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,10 @@ void limit_file_reads(std::u16string_view windows_path, std::optional<std::uint6
 // The next ReadFile of this file delivers at most this many bytes and answers
 // TRUE; the reads after it are whole again.
 void cut_next_file_read(std::u16string_view windows_path, std::uint64_t bytes);
+// From now on every CreateFileW of this path first calls `action` with its
+// creation disposition, before anything is opened, as another program would
+// act on the file at that moment; an empty action lifts it.
+void on_create_file(std::u16string_view windows_path, std::function<void(DWORD creation)> action);
 // File handles that CreateFileW opened and CloseHandle has not closed.
 std::size_t open_file_count();
 // The folder GetTempPathW answers (a backslash is added when missing); it is

@@ -104,6 +104,24 @@ TEST_F(Engine_Output, TheCallbackFeedsTheCurrentDeviceAndTheCopyFile) {
     EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), sample);
 }
 
+// Each chunk keeps the XXH64 of its bytes however the engine handed them over;
+// the open chunk's is that of its bytes so far.
+TEST_F(Engine_Output, EachChunkKeepsTheCheckOfItsBytes) {
+    ASSERT_TRUE(start_copy_file(u"C:\\Plots\\vanto.cpy", 4));
+    engine_output_callback(0, sample.data(), 1);
+    engine_output_callback(0, sample.data() + 1, 3);
+    step_copy_chunk();
+    engine_output_callback(0, sample.data() + 4, 6);
+    ASSERT_NE(g_copy_chunks, nullptr);
+    EXPECT_EQ(g_copy_chunks->checks, (std::vector<std::uint64_t>{0x542620E3A2A92ED1u}));  // 1 2 3 4
+    EXPECT_EQ(g_copy_chunks->check(0), 0x542620E3A2A92ED1u);
+    EXPECT_EQ(g_copy_chunks->check(1), 0xBAB60E4246C19703u);  // 5 to 10, still open
+    engine_output_callback(0, sample.data(), 3);
+    step_copy_chunk();
+    EXPECT_EQ(g_copy_chunks->checks, (std::vector<std::uint64_t>{0x542620E3A2A92ED1u, 0x1A8907C9857A8774u}));
+    EXPECT_EQ(g_copy_chunks->check(2), 0xEF46DB3751D8E999u);  // the new open chunk: no bytes
+}
+
 TEST_F(Engine_Output, AShortWriteToTheCopyFileStopsTheRecording) {
     ASSERT_TRUE(start_copy_file(u"C:\\Plots\\vanto.cpy", 4));
     winctl::limit_file_writes(u"C:\\Plots\\vanto.cpy", 12);
