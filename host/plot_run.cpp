@@ -228,6 +228,9 @@ void Protocol_Run::run_pages(HT_Plotter_Device_Data& device, Host_Renderer& rend
             renderer.draw(call);
             watch.call_ended();
             ++m_page_timings.calls;
+            // A call an interrupt came during may have been ended by it: it
+            // was handed to the device, but is not shown as done.
+            if (interrupted()) break;
             m_progress.call_done(m_page_timings.calls);
         }
         m_page_timings.drawing = seconds_since(start);
