@@ -24,6 +24,7 @@
 #include "interrupt.h"
 #include "plot_run.h"
 #include "plugin_loading.h"
+#include "standard_descriptors.h"
 
 namespace {
 
@@ -138,6 +139,13 @@ int run_command(int argc, char** argv) {
 // with an exception nobody caught.
 int main(int argc, char** argv) {
     const char* command = argc >= 2 ? argv[1] : "";
+    // No output, picture or lock may take the place of a closed standard
+    // output or error, where the messages would be written into it.
+    if (!cadhost::fill_closed_standard_descriptors()) {
+        std::cerr << "cadhost" << CADHOST_VERSION << ": cannot open /dev/null in the place of a closed standard "
+                  << "input, output or error\n";
+        return 1;
+    }
     try {
         return run_command(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -8,14 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 #include "file_beside.h"
+#include "file_identity.h"
 #include "interrupt.h"
 
 namespace cadhost {
@@ -26,8 +26,9 @@ namespace {
 constexpr std::size_t max_write_bytes = std::size_t{1} << 30;
 // A new file's permissions before the process's mask applies.
 constexpr mode_t new_file_mode = 0666;
-// As many symbolic links as the system follows in one path.
-constexpr int max_link_hops = 40;
+// How long the wait for a FIFO's reader sleeps between tries: a signal cuts
+// the sleep short, so an interrupt is seen at once.
+constexpr long reader_poll_nanoseconds = 10'000'000;
 
 std::string reason(int error_number) { return std::strerror(error_number); }
 
@@ -35,51 +36,6 @@ mode_t process_umask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-// The descriptor number in `digits` (decimal, nothing else); nothing when it is not one.
-std::optional<int> descriptor_number(std::string_view digits) {
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
-    int number = 0;
-    for (const char digit : digits) {
-        if (digit < '0' || digit > '9') return std::nullopt;
-        number = number * 10 + (digit - '0');
-    }
-    return number;
-}
-
-// The open descriptor a path names; nothing for the path of a file.
-std::optional<int> named_descriptor(std::string_view path) {
-    if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
-    if (path == "/dev/stderr") return STDERR_FILENO;
-    for (const std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
-        if (path.starts_with(folder)) return descriptor_number(path.substr(folder.size()));
-    }
-    return std::nullopt;
-}
-
-// The path a chain of symbolic links ends at, whether a file is there or
-// not; the path itself when it is no link. False with ELOOP in `error_number`
-// for a chain that does not end.
-bool link_target(std::string path, std::string& target, int& error_number) {
-    for (int hop = 0; hop < max_link_hops; ++hop) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            target = path;
-            return true;
-        }
-        std::string to(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), to.data(), to.size());
-        if (length <= 0) {
-            target = path;
-            return true;
-        }
-        to.resize(static_cast<std::size_t>(length));
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        path = to.front() == '/' || folder.empty() ? to : (folder / to).string();
-    }
-    error_number = ELOOP;
-    return false;
 }
 
 // Whether the process holds CAP_FOWNER, which lets it rename over any file of
@@ -112,6 +68,37 @@ void take_owner_of(int descriptor, const struct stat& file) {
     }
 }
 
+// Opens a FIFO to write once a reader has it open: tried without blocking,
+// every 10 ms, so that the wait can be announced and given up between two
+// tries. -1 with errno set when it cannot be opened (EINTR: given up).
+int open_fifo(const std::string& path, const Output_File::Reader_Waiting& waiting) {
+    bool announced = false;
+    for (;;) {
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor >= 0) {
+            // Its writes block again, as a FIFO opened while read does.
+            const int flags = ::fcntl(descriptor, F_GETFL);
+            if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                const int error_number = errno;
+                ::close(descriptor);
+                errno = error_number;
+                return -1;
+            }
+            return descriptor;
+        }
+        if (errno == EINTR) continue;
+        if (errno != ENXIO) return -1;  // ENXIO: nobody reads it yet
+        if (!announced && waiting.started) waiting.started();
+        announced = true;
+        if (waiting.give_up && waiting.give_up()) {
+            errno = EINTR;
+            return -1;
+        }
+        const timespec pause{0, reader_poll_nanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 }  // namespace
 
 Output_File::Output_File(std::string path, std::string target, std::string folder, std::string temporary,
@@ -123,6 +110,11 @@ Output_File::Output_File(std::string path, std::string target, std::string folde
       m_descriptor(descriptor) {}
 
 std::unique_ptr<Output_File> Output_File::create(const std::string& path, std::string& error) {
+    return create(path, error, Reader_Waiting{nullptr, [] { return interrupted(); }});
+}
+
+std::unique_ptr<Output_File> Output_File::create(const std::string& path, std::string& error,
+                                                 const Reader_Waiting& waiting) {
     if (path.empty()) {
         error = reason(ENOENT);
         return nullptr;
@@ -161,7 +153,8 @@ std::unique_ptr<Output_File> Output_File::create(const std::string& path, std::s
         }
         if (!S_ISREG(status.st_mode)) {
             // A device or a pipe takes the bytes as they come.
-            const int descriptor = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            const int descriptor = S_ISFIFO(status.st_mode) ? open_fifo(target, waiting)
+                                                            : ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (descriptor < 0) {
                 error = reason(errno);
                 return nullptr;
@@ -208,7 +201,19 @@ Output_File::~Output_File() {
     close_descriptor();
 }
 
-std::string Output_File::error() const { return failed() ? reason(m_error_number) : std::string(); }
+std::string Output_File::error() const {
+    if (!failed()) return std::string();
+    if (m_not_whole) return "the new file beside it does not hold the " + std::to_string(m_written) + " bytes written";
+    return reason(m_error_number);
+}
+
+bool Output_File::holds_what_was_written() const noexcept {
+    struct stat written {};
+    struct stat named {};
+    if (::fstat(m_descriptor, &written) != 0 || ::lstat(m_temporary.c_str(), &named) != 0) return false;
+    return written.st_dev == named.st_dev && written.st_ino == named.st_ino &&
+           static_cast<std::uint64_t>(written.st_size) == m_written;
+}
 
 bool Output_File::shares_file_with(int descriptor) const noexcept {
     struct stat mine {};
@@ -255,8 +260,15 @@ bool Output_File::finish() noexcept {
     if (m_finished) return !failed();
     m_finished = true;
     // A device has nothing to flush; a regular file reaches the disk before
-    // it takes the old one's place.
-    if (!failed() && !direct() && m_descriptor >= 0 && ::fsync(m_descriptor) != 0) fail(errno);
+    // it takes the old one's place, and only when it holds every byte written.
+    if (!failed() && !direct() && m_descriptor >= 0) {
+        if (::fsync(m_descriptor) != 0) {
+            fail(errno);
+        } else if (!holds_what_was_written()) {
+            fail(EIO);
+            m_not_whole = true;
+        }
+    }
     close_descriptor();
     return !failed();
 }

@@ -10,10 +10,14 @@
 // output, /dev/stderr, /dev/fd/N, /proc/self/fd/N): its bytes go through the
 // descriptor as the caller opened it (appending when it appends), and the
 // file behind it is never replaced.
+//
+// A FIFO is opened once a reader has opened it; until then the caller is told
+// that the program waits, and may give the wait up.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,13 +25,25 @@ namespace cadhost {
 
 class Output_File {
 public:
+    // What create() does while the FIFO it opens has no reader.
+    struct Reader_Waiting {
+        std::function<void()> started;  // once, when the first try finds no reader
+        std::function<bool()> give_up;  // polled while waiting: true ends the wait
+    };
+
     // Makes the new file (or opens the device) for `path`, a Linux path; null,
     // with the system's reason in `error`, when it cannot be made: a folder,
     // a missing or read-only folder, a file the process may not write, or
     // another user's file in a sticky folder (whose rename would be refused).
     // A symbolic link is followed, also one whose file does not exist yet:
     // the file it names is written, beside it the new file is made.
+    // A FIFO nobody reads yet is waited for until the user interrupts the
+    // program; the wait then fails with "Interrupted system call".
     static std::unique_ptr<Output_File> create(const std::string& path, std::string& error);
+    // The same, with the caller's own waiting for a FIFO's reader; a wait
+    // given up fails as an interrupted one.
+    static std::unique_ptr<Output_File> create(const std::string& path, std::string& error,
+                                               const Reader_Waiting& waiting);
 
     Output_File(const Output_File&) = delete;
     Output_File& operator=(const Output_File&) = delete;
@@ -39,7 +55,8 @@ public:
     // nothing more is written directly either: a write blocked on a reader
     // that stalls ends at the interrupt.
     bool write(const void* bytes, std::size_t count) noexcept;
-    // Flushes the bytes to the disk and closes the file; false when that fails.
+    // Flushes the bytes to the disk and closes the file; false when that
+    // fails, and when the new file does not hold exactly the bytes written.
     bool finish() noexcept;
     // Finishes the file when it is not yet and puts it in the old one's place.
     bool commit() noexcept;
@@ -59,6 +76,7 @@ public:
 private:
     Output_File(std::string path, std::string target, std::string folder, std::string temporary, int descriptor);
     void fail(int error_number) noexcept;
+    bool holds_what_was_written() const noexcept;
     void close_descriptor() noexcept;
 
     std::string m_path;       // as given
@@ -71,6 +89,7 @@ private:
     bool m_committed = false;
     bool m_removed = false;
     int m_error_number = 0;
+    bool m_not_whole = false;  // the new file did not hold the bytes written
 };
 
 }  // namespace cadhost

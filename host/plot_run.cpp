@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -21,10 +20,10 @@
 
 #include "drawing_watch.h"
 #include "interrupt.h"
-#include "output_file.h"
 #include "page_picture.h"
 #include "plot_file.h"
 #include "plot_file_loading.h"
+#include "plot_outputs.h"
 #include "plot_progress.h"
 #include "plot_setup.h"
 #include "plugin_loading.h"
@@ -68,15 +67,6 @@ void make_plot_folder(const plot::Plot_File& plot) {
     if (!linux_folder.empty()) std::filesystem::create_directories(linux_folder, ignored);
 }
 
-// The picture file of page `page` of `pages`: the name given for one page,
-// else the name with "-<page>" before its extension.
-std::string picture_path(const std::string& path, std::size_t page, std::size_t pages) {
-    if (pages == 1) return path;
-    const std::filesystem::path given(path);
-    return (given.parent_path() / (given.stem().string() + "-" + std::to_string(page) + given.extension().string()))
-        .string();
-}
-
 void print_new_message_boxes(std::size_t& shown) {
     const auto boxes = winctl::message_boxes();
     for (; shown < boxes.size(); ++shown) {
@@ -93,14 +83,6 @@ std::int32_t page_rows(const HT_Plotter_Device_Data& device) {
 }
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Where the plot's results go: the received stream and, with --picture, one
-// picture per page. All are made before the plug-in loads.
-struct Plot_Outputs {
-    std::unique_ptr<Output_File> stream;
-    std::vector<std::unique_ptr<Output_File>> pictures;
-    Picture_Format picture_format = Picture_Format::ppm;
-};
 
 // What the host is doing, to say what ran out of memory.
 struct Activity {
@@ -246,6 +228,9 @@ void Protocol_Run::run_pages(HT_Plotter_Device_Data& device, Host_Renderer& rend
             renderer.draw(call);
             watch.call_ended();
             ++m_page_timings.calls;
+            // A call an interrupt came during may have been ended by it: it
+            // was handed to the device, but is not shown as done.
+            if (interrupted()) break;
             m_progress.call_done(m_page_timings.calls);
         }
         m_page_timings.drawing = seconds_since(start);
@@ -279,64 +264,6 @@ void Protocol_Run::end_page(std::size_t page) {
     m_outcome.pictures[page] = error;
 }
 
-// Makes the output file and the pictures' files; false after a message on
-// standard error when one cannot be made.
-bool make_outputs(const std::string& program, const Plot_Command& command, const std::string& output, std::size_t pages,
-                  Plot_Outputs& outputs) {
-    std::string error;
-    outputs.stream = Output_File::create(output, error);
-    if (!outputs.stream) {
-        std::cerr << program << ": cannot write " << output << ": " << error << "\n";
-        return false;
-    }
-    if (!command.picture) return true;
-    outputs.picture_format = picture_format_of(*command.picture);
-    for (std::size_t page = 0; page < pages; ++page) {
-        const std::string path = picture_path(*command.picture, page + 1, pages);
-        outputs.pictures.push_back(Output_File::create(path, error));
-        if (!outputs.pictures.back()) {
-            std::cerr << program << ": cannot write " << path << ": " << error << "\n";
-            return false;
-        }
-    }
-    return true;
-}
-
-// A stream or picture that goes to standard output (--out /dev/stdout, say)
-// takes it whole: from here on every message goes to standard error, also
-// what anything else in the process writes to standard output.
-void keep_messages_off_the_outputs(const Plot_Outputs& outputs) {
-    bool shared = outputs.stream->shares_file_with(STDOUT_FILENO);
-    for (const auto& picture : outputs.pictures) shared = shared || picture->shares_file_with(STDOUT_FILENO);
-    if (!shared) return;
-    std::cout.flush();
-    std::fflush(stdout);
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
-}
-
-// What became of the old output when the new one was given up.
-std::string old_output_kept(const Output_File& output) {
-    return output.direct() ? std::string() : "; " + output.path() + " was left as it was";
-}
-
-// Puts the finished pictures in place; false when one was not written.
-bool commit_pictures(const Plot_Outcome& outcome, Plot_Outputs& outputs) {
-    bool written = true;
-    for (std::size_t page = 0; page < outcome.pictures.size() && page < outputs.pictures.size(); ++page) {
-        if (!outcome.pictures[page]) continue;
-        Output_File& picture = *outputs.pictures[page];
-        std::string error = *outcome.pictures[page];
-        if (error.empty() && !picture.commit()) error = "cannot write " + picture.path() + ": " + picture.error();
-        if (error.empty()) {
-            std::cout << "  page " << page + 1 << " picture written to " << picture.path() << "\n";
-        } else {
-            std::cout << "  page " << page + 1 << " picture not written: " << error << "\n";
-            written = false;
-        }
-    }
-    return written;
-}
-
 // Replaces the old output with the new one, or gives the new one up, and says
 // how the plot ended; answers the exit code.
 int finish_plot(const plot::Plot_File& plot, const Plot_Outcome& outcome, const Terminal_Progress& progress,
@@ -364,16 +291,11 @@ int finish_plot(const plot::Plot_File& plot, const Plot_Outcome& outcome, const 
                   << " page(s), " << stream.bytes_written() << " bytes received" << old_output_kept(stream) << "\n";
         return plot_failed;
     }
-    const bool stream_written = stream.commit();
-    if (stream_written) {
-        std::cout << "  " << outcome.pages_sent << " of " << plot.pages.size() << " page(s) sent, "
-                  << stream.bytes_written() << " bytes written to " << stream.path() << "\n";
-    } else {
-        std::cout << "  cannot write " << stream.path() << ": " << stream.error() << old_output_kept(stream) << "\n";
-    }
-    if (progress.cancelled()) std::cout << "  the plot was cancelled at " << progress.cancel_place() << "\n";
-    const bool pictures_written = commit_pictures(outcome, outputs);
-    return stream_written && pictures_written ? plot_done : plot_failed;
+    Plot_Summary summary;
+    summary.pages_sent = outcome.pages_sent;
+    summary.pages = plot.pages.size();
+    if (progress.cancelled()) summary.cancel_place = progress.cancel_place();
+    return put_results_in_place(outcome.pictures, summary, outputs, std::cout) ? plot_done : plot_failed;
 }
 
 }  // namespace
@@ -392,11 +314,16 @@ int run_plot_command(const Plot_Command& command, int host_version) {
     const Plugin_File& plugin = loaded->plugin;
 
     make_plot_folder(plot);
+    const std::vector<Result_Name> results =
+        result_names(output_path(command, plot), command.picture, plot.pages.size());
+    if (!results_are_distinct(program, command.plot_file, results)) return plot_refused;
+    const bool messages_moved = results_take_standard_output(results);
     Plot_Outputs outputs;
-    if (!make_outputs(program, command, output_path(command, plot), plot.pages.size(), outputs)) {
+    if (command.picture) outputs.picture_format = picture_format_of(*command.picture);
+    if (!make_results(program, results, messages_moved ? std::cerr : std::cout, outputs)) {
         return interrupted() ? interrupted_exit_status() : plot_failed;
     }
-    keep_messages_off_the_outputs(outputs);
+    if (messages_moved) move_messages_to_standard_error();
     set_up_windows(plot);
     arm_faults(plot.faults);
     hostctl::set_language(plugin.language);
