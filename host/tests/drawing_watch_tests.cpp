@@ -95,7 +95,14 @@ sigset_t block_only(const std::vector<int>& signals) {
     return before;
 }
 
-TEST(Drawing_Watch, TheTickerStartsWithTheInterruptingSignalsBlockedAndTheCreatorKeepsItsMask) {
+// A sanitizer starts a thread of its own when the program first makes one:
+// it is there before the threads are counted.
+class Drawing_Watch_Threads : public testing::Test {
+protected:
+    void SetUp() override { std::thread([] {}).join(); }
+};
+
+TEST_F(Drawing_Watch_Threads, TheTickerStartsWithTheInterruptingSignalsBlockedAndTheCreatorKeepsItsMask) {
     struct Case {
         const char* title;
         std::vector<int> creator_blocks;
@@ -123,7 +130,7 @@ TEST(Drawing_Watch, TheTickerStartsWithTheInterruptingSignalsBlockedAndTheCreato
     }
 }
 
-TEST(Drawing_Watch, AnInterruptAimedAtTheTickerReachesTheHandler) {
+TEST_F(Drawing_Watch_Threads, AnInterruptAimedAtTheTickerReachesTheHandler) {
     const struct {
         int signal_number;
         int exit_status;
@@ -143,7 +150,7 @@ TEST(Drawing_Watch, AnInterruptAimedAtTheTickerReachesTheHandler) {
     }
 }
 
-TEST(Drawing_Watch, ASecondInterruptAimedAtTheTickerEndsTheProcess) {
+TEST_F(Drawing_Watch_Threads, ASecondInterruptAimedAtTheTickerEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
