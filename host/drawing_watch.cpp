@@ -1,9 +1,15 @@
 #include "drawing_watch.h"
 
 #include <host_control.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <system_error>
 #include <variant>
 
@@ -36,33 +42,45 @@ void raise_drawing_attention() noexcept { g_attention.fetch_or(interrupt_bit, st
 
 const std::atomic<std::uint32_t>& drawing_attention() noexcept { return g_attention; }
 
-Drawing_Watch::Drawing_Watch(Show show) : m_show(std::move(show)) {
+Drawing_Watch::Drawing_Watch(Show show) : m_show(std::move(show)), m_drawing_thread(pthread_self()) {
     g_watch = this;
     g_attention.fetch_and(~tick_bit, std::memory_order_relaxed);
     // An interrupt that came before is seen at the first row.
     if (interrupted()) raise_drawing_attention();
     hostctl::set_drawing_check(&g_attention, &Drawing_Watch::check);
-    if (!m_show) return;
-    try {
-        m_ticker = std::thread([this] { run_ticker(); });
-    } catch (const std::system_error&) {
-        // No thread to be had (memory is short): the drawing goes on without
-        // progress within its calls.
-        m_show = nullptr;
-    }
+    if (m_show) start_ticker();
 }
 
 Drawing_Watch::~Drawing_Watch() {
     if (m_ticker.joinable()) {
-        {
-            const std::lock_guard guard(m_lock);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(m_stop, &one, sizeof one);
         m_ticker.join();
+    }
+    for (const int descriptor : {m_interrupts, m_stop}) {
+        if (descriptor >= 0) ::close(descriptor);
     }
     hostctl::set_drawing_check(nullptr, nullptr);
     g_watch = nullptr;
+}
+
+// Without the descriptors or a thread to be had (memory or descriptors are
+// short), the drawing goes on without progress within its calls.
+void Drawing_Watch::start_ticker() {
+    const sigset_t interrupting = interrupting_signal_set();
+    m_interrupts = ::signalfd(-1, &interrupting, SFD_NONBLOCK | SFD_CLOEXEC);
+    m_stop = ::eventfd(0, EFD_CLOEXEC);
+    if (m_interrupts >= 0 && m_stop >= 0) {
+        try {
+            // The ticker starts with the interrupting signals blocked; this
+            // thread's mask is restored when it has started.
+            const Interrupts_Blocked blocked;
+            m_ticker = std::thread([this] { run_ticker(); });
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    m_show = nullptr;
 }
 
 void Drawing_Watch::call_started(const plot::Drawing_Call& call) {
@@ -89,10 +107,32 @@ void Drawing_Watch::tick() {
     m_show(filled < 0 ? 0 : filled, m_triangles, static_cast<std::int64_t>(seconds.count()));
 }
 
+// Raises the tick bit about every second, and passes an interrupting signal
+// aimed at this thread on to the drawing thread, at once, until it is told to
+// stop.
 void Drawing_Watch::run_ticker() {
-    std::unique_lock guard(m_lock);
-    while (!m_wake.wait_for(guard, tick_period, [this] { return m_stopping; })) {
-        g_attention.fetch_or(tick_bit, std::memory_order_relaxed);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next_tick = Clock::now() + tick_period;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= next_tick) {
+            g_attention.fetch_or(tick_bit, std::memory_order_relaxed);
+            next_tick = now + tick_period;
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick - now);
+        pollfd ready[2] = {{m_stop, POLLIN, 0}, {m_interrupts, POLLIN, 0}};
+        if (::poll(ready, 2, static_cast<int>(wait.count())) < 0 && errno != EINTR) return;
+        pass_on_interrupts();
+        if (ready[0].revents != 0) return;
+    }
+}
+
+// The handler runs on the drawing thread, as for a signal sent to the
+// process; a second one of the same signal ends the process there.
+void Drawing_Watch::pass_on_interrupts() {
+    signalfd_siginfo taken{};
+    while (::read(m_interrupts, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken)) {
+        pthread_kill(m_drawing_thread, static_cast<int>(taken.ssi_signo));
     }
 }
 

@@ -4,12 +4,12 @@
 // on a terminal, says about every second how far a long strip has gone.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "plot_file.h"
@@ -23,7 +23,10 @@ void raise_drawing_attention() noexcept;
 // while no interrupt has come and no progress is due.
 const std::atomic<std::uint32_t>& drawing_attention() noexcept;
 
-// One at a time, for the drawing of a plot.
+// One at a time, for the drawing of a plot, made on the thread that draws.
+// Where progress is shown, a ticker thread of its own asks for it about every
+// second; that thread runs with the interrupting signals blocked and passes
+// one that is aimed at it on to the drawing thread.
 class Drawing_Watch {
 public:
     // `show` gets, about every second while a strip is drawn, the triangles
@@ -43,15 +46,17 @@ public:
 private:
     static bool check();
     void tick();
+    void start_ticker();
     void run_ticker();
+    void pass_on_interrupts();
 
     Show m_show;
     std::int64_t m_fills_before = 0;  // polygon fills when the call began
     std::int64_t m_triangles = 0;     // of the call under way; 0: no strip
     std::chrono::steady_clock::time_point m_call_start;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
+    pthread_t m_drawing_thread;
+    int m_interrupts = -1;  // signalfd of the interrupting signals, read by the ticker
+    int m_stop = -1;        // eventfd that ends the ticker
     std::thread m_ticker;
 };
 

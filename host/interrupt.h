@@ -4,9 +4,15 @@
 // it was writing, unload the plug-in) and say so. A second one of the same
 // signal ends the process at once, as the signal's default does.
 //
+// The handler runs on the thread that draws only: every other thread of the
+// program starts with these signals blocked (see Interrupts_Blocked), and one
+// of them that is aimed at such a thread is passed on to the drawing thread.
+//
 // A reader that closes its end of a pipe raises no signal either (SIGPIPE is
 // ignored): the write fails with EPIPE, as any other failed write.
 #pragma once
+
+#include <signal.h>
 
 #include <csignal>
 
@@ -25,5 +31,23 @@ inline bool interrupted() noexcept { return g_signal != 0; }
 // first signal that came, as a shell reports a process that signal ended
 // (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP, 131 for SIGQUIT).
 int interrupted_exit_status() noexcept;
+
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT, as a set.
+sigset_t interrupting_signal_set() noexcept;
+
+// While it lives, the interrupting signals are blocked in the thread that
+// made it; then that thread's mask is as it was before. A thread started
+// meanwhile keeps them blocked for its whole life, so that the handler never
+// runs on it.
+class Interrupts_Blocked {
+public:
+    Interrupts_Blocked() noexcept;
+    Interrupts_Blocked(const Interrupts_Blocked&) = delete;
+    Interrupts_Blocked& operator=(const Interrupts_Blocked&) = delete;
+    ~Interrupts_Blocked();
+
+private:
+    sigset_t m_mask_before;
+};
 
 }  // namespace cadhost
