@@ -4,9 +4,9 @@
 // rasteriser, each triangle of the strip a polygon of the driver's edge
 // width), makes one dot call a pixel through a function pointer as the host
 // does, and the dot writes its pixel into a dense page, above 400 dpi the
-// 4 x 4 block placed as the driver places it, with a plain loop; then the
-// page is converted into 64-row bands of engine pixels as the memory-speed
-// reference converts it.
+// 4 x 4 block placed as the driver places it, with a plain loop through the
+// page's own pixel type; then the page is converted into 64-row bands of
+// engine pixels as the memory-speed reference converts it.
 //
 //   drawing_floor <plot file> <width> <height> [--runs N]
 //

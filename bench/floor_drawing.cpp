@@ -21,23 +21,28 @@ constexpr std::streamsize max_plot_file_bytes = 16 * 1024 * 1024;
 constexpr double block_resolution = 400.0;
 
 // Hands every pixel of a run to the dot routine, one call a pixel, as the
-// host's fill does, and counts them.
+// host's fill does, and counts them. The routine and its target are read once
+// a run, not again after each call.
 class Dot_Calls final : public host_raster::Pixel_Runs {
 public:
     Dot_Calls(Dot_Routine routine, Dot_Target& target) : m_routine(routine), m_target(&target) {}
 
     void row_run(std::int32_t y, std::int32_t first, std::int32_t last) override {
         m_dots += static_cast<std::uint64_t>(last - first) + 1;
+        const Dot_Routine routine = m_routine;
+        Dot_Target* const target = m_target;
         for (std::int32_t x = first; x <= last; ++x) {
             const HT_DCI_Point point{x, y, 0};
-            m_routine(m_target, &point);
+            routine(target, &point);
         }
     }
     void column_run(std::int32_t x, std::int32_t first, std::int32_t last) override {
         m_dots += static_cast<std::uint64_t>(last - first) + 1;
+        const Dot_Routine routine = m_routine;
+        Dot_Target* const target = m_target;
         for (std::int32_t y = first; y <= last; ++y) {
             const HT_DCI_Point point{x, y, 0};
-            m_routine(m_target, &point);
+            routine(target, &point);
         }
     }
     std::uint64_t dots() const { return m_dots; }
@@ -85,7 +90,6 @@ std::optional<std::uint32_t> colour_of(const std::string& text) {
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value & 0x00FFFFFFu;
 }
-
 
 }  // namespace
 
