@@ -49,26 +49,17 @@ import subprocess
 import sys
 import time
 
+from check_support import (check, drain_and_close, exit_with_report, fresh_folder, put, read_bytes, require_netpbm,
+                           sandbox_of, shown, snapshot_fifo)
+
 PART, CADHOST, HOST_VERSION, STREAM_REPORT, CMAKE, DATA, WORK = sys.argv[1:8]
 PROGRAM = "cadhost" + HOST_VERSION
-SANDBOX = os.path.abspath(os.path.join(os.path.dirname(CADHOST), "..", "..", ".."))
+SANDBOX = sandbox_of(CADHOST)
 PLOT = "settings_rgb.json"
-failures = []
 
 RED, GREEN, BLUE, WHITE = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)
 INDEX_COLOR_90 = (1, 255, 1)  # the picker's index colour 90
 SMALL_ROWS = 354  # the plot's page: 40 x 30 mm at 300 dpi
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def read_bytes(path):
-    with open(path, "rb") as file:
-        return file.read()
 
 
 def temp_name(name):
@@ -89,8 +80,7 @@ def plot_file(name, language="en", temp=None, paper=0):
     text = text.replace('"language": "en"', '"language": "%s"' % language, 1)
     text = text.replace('"PaperKindMode_mk_color": 0,', '"PaperKindMode_mk_color": %d,' % paper, 1)
     path = os.path.join(WORK, name + ".json")
-    with open(path, "wb") as file:
-        file.write(text.encode("utf-8"))
+    put(path, text.encode("utf-8"))
     return path
 
 
@@ -101,10 +91,6 @@ def configure(plot, script, *options):
 
 def same_file(a, b):
     return subprocess.run([CMAKE, "-E", "compare_files", a, b], capture_output=True, timeout=60).returncode == 0
-
-
-def shown(result):
-    return "exit code %d\n%s%s" % (result.returncode, result.stdout, result.stderr)
 
 
 def pnm_of(picture):
@@ -291,8 +277,7 @@ def snapshots():
     path = plot_file("incorrect_sc", "sc")
     temp = os.path.join(SANDBOX, "C", "Temp", "%s-%s-%s" % (PROGRAM, PART, "incorrect_sc"))
     os.makedirs(temp, exist_ok=True)
-    with open(os.path.join(temp, "vantoRMK42K62.px_"), "wb") as file:
-        file.write(b"<vanto>\n</vanto>\n")
+    put(os.path.join(temp, "vantoRMK42K62.px_"), b"<vanto>\n</vanto>\n")
     answer = os.path.join(WORK, "incorrect_sc.txt")
     with open(answer, "w", encoding="utf-8") as file:
         file.write("answer OK\ndialog 101\npress Cancel\n")
@@ -362,8 +347,7 @@ def export_round():
     temp = os.path.join(SANDBOX, "C", "Temp", temp_name("export"))
     exports_windows = "C:\\Exports\\" + PROGRAM
     exports = os.path.join(SANDBOX, "C", "Exports", PROGRAM)
-    shutil.rmtree(exports, ignore_errors=True)
-    os.makedirs(exports)
+    fresh_folder(exports)
     first = os.path.join(DATA, "export_refused_then_ok.txt")
     # The second script with this run's own temporary and export folders.
     text = read_bytes(os.path.join(DATA, "export_copy.txt")).decode("utf-8")
@@ -631,28 +615,15 @@ def interrupts():
     # when it arrives. The rest of the script (OK) must not be played.
     path = plot_file("interrupt_dialog")
     shutil.copyfile(path, kept)
-    folder = os.path.join(WORK, "interrupt_snapshots")
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    fifo = os.path.join(folder, "open.png")
-    os.mkfifo(fifo)
-    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
-    fcntl.fcntl(reader, 1031, 4096)  # F_SETPIPE_SZ: one page, less than the picture
+    folder = fresh_folder(os.path.join(WORK, "interrupt_snapshots"))
+    reader = snapshot_fifo(folder)
     script = write_script("interrupt_dialog.txt", "dialog 101\ncheck 1028\nsnapshot open\npress OK\n")
     run = subprocess.Popen([CADHOST, "configure", path, "--script", script, "--snapshot-dir", folder], cwd=WORK,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     started = bool(select.select([reader], [], [], 60)[0])
     check(started, "interrupt in the dialog: no snapshot was begun")
     run.send_signal(signal.SIGINT)
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        if select.select([reader], [], [], 1)[0]:
-            try:
-                if not os.read(reader, 65536):
-                    break
-            except BlockingIOError:
-                pass
-    os.close(reader)
+    drain_and_close(reader)
     out, err = run.communicate(timeout=60)
     check(run.returncode == 130 and err == said % (PROGRAM, path),
           "interrupt in the dialog: exit code %d\n%s%s" % (run.returncode, out, err))
@@ -678,14 +649,8 @@ def written_numbers():
 
 
 os.makedirs(WORK, exist_ok=True)
-for tool in ("pngtopnm", "pamfile", "pamcut", "pnmtoplainpnm"):
-    if shutil.which(tool) is None:
-        print("FAILED: netpbm's %s is not installed" % tool)
-        sys.exit(1)
+require_netpbm("pngtopnm", "pamfile", "pamcut", "pnmtoplainpnm")
 {"round": round_trip, "scripts": lambda: (bad_scripts(), written_numbers()), "snapshots": snapshots,
  "export": export_round, "race": race, "working_race": working_race, "working_file": working_file,
  "interrupts": interrupts}[PART]()
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

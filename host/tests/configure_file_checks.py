@@ -17,7 +17,6 @@ host program of one host version and width:
 - a script that is a FIFO no program writes: Ctrl-C ends the wait for it with
   exit code 130 and "interrupted", the plot file as it was.
 """
-import fcntl
 import json
 import os
 import select
@@ -28,28 +27,14 @@ import subprocess
 import sys
 import time
 
+from check_support import (NOBODY, as_nobody, check, drain_and_close, exit_with_report, fresh_folder, leftovers,
+                           other_user_reason, put, read_bytes, sandbox_of, shown, snapshot_fifo)
+
 CADHOST, HOST_VERSION, DATA, WORK = sys.argv[1:5]
 PROGRAM = "cadhost" + HOST_VERSION
-SANDBOX = os.path.abspath(os.path.join(os.path.dirname(CADHOST), "..", "..", ".."))
-NOBODY = 65534
+SANDBOX = sandbox_of(CADHOST)
 WORKING_FILE = "vantoRMK42K62.px_"
 OK_SCRIPT = "dialog 101\ncheck 1028\npress OK\n"
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def shown(result):
-    return "exit code %d\n%s%s" % (result.returncode, result.stdout, result.stderr)
 
 
 def give(path, owner):
@@ -57,14 +42,6 @@ def give(path, owner):
     may give it to anyone; otherwise it stays this user's."""
     if os.geteuid() == 0:
         os.chown(path, owner, owner)
-
-
-def fresh_folder(path, mode=0o755, owner=0):
-    shutil.rmtree(path, ignore_errors=True)
-    os.makedirs(path)
-    give(path, owner)
-    os.chmod(path, mode)
-    return path
 
 
 def temp_folder(name):
@@ -76,52 +53,27 @@ def temp_folder(name):
 
 def plot_text(name):
     """The test plot file, with a temporary folder of its own."""
-    text = read(os.path.join(DATA, "settings_rgb.json")).decode("utf-8")
+    text = read_bytes(os.path.join(DATA, "settings_rgb.json")).decode("utf-8")
     windows, _ = temp_folder(name)
     return text.replace('"windows": {', '"windows": {"temp_folder": "%s", ' % windows, 1).encode("utf-8")
 
 
-def put(path, content, owner=0, mode=0o644):
-    with open(path, "wb") as file:
-        file.write(content)
+def put_owned(path, content, owner=0, mode=0o644):
+    """Writes the file, gives it to `owner` and sets its mode."""
+    put(path, content)
     give(path, owner)
     os.chmod(path, mode)
 
 
 def write_script(name, text):
     path = os.path.join(WORK, name)
-    put(path, text.encode("utf-8"))
+    put_owned(path, text.encode("utf-8"))
     return path
-
-
-def leftovers(folder):
-    """New files a run left beside the plot file (their names begin with a dot)."""
-    return sorted(name for name in os.listdir(folder) if name.startswith("."))
-
-
-def as_nobody():
-    os.setgroups([])
-    os.setgid(NOBODY)
-    os.setuid(NOBODY)
 
 
 def configure(plot, script, user=None, cwd=None):
     return subprocess.run([CADHOST, "configure", plot, "--script", script], cwd=cwd or WORK, capture_output=True,
                           text=True, timeout=600, preexec_fn=as_nobody if user == NOBODY else None)
-
-
-def other_user_reason():
-    """Why the checks as another user cannot run here; None when they can."""
-    if os.geteuid() != 0:
-        return "only root can run the host program as another user here"
-    try:
-        probe = subprocess.run([CADHOST, "configure", os.path.join(WORK, "missing.json"), "--script", "none"],
-                               capture_output=True, timeout=60, preexec_fn=as_nobody)
-    except (OSError, subprocess.SubprocessError) as error:
-        return "user %d cannot run the host program: %s" % (NOBODY, error)
-    if probe.returncode != 2:
-        return "user %d cannot run the host program: exit code %d" % (NOBODY, probe.returncode)
-    return None
 
 
 def working_file_of_a_run(script):
@@ -131,12 +83,12 @@ def working_file_of_a_run(script):
     _, temp = temp_folder(name)
     fresh_folder(temp)
     plot = os.path.join(WORK, name + ".json")
-    put(plot, plot_text(name))
+    put_owned(plot, plot_text(name))
     result = configure(plot, script)
     working = os.path.join(temp, WORKING_FILE)
     if not check(result.returncode == 0 and os.path.isfile(working), "working file source: %s" % shown(result)):
         return None
-    return read(working)
+    return read_bytes(working)
 
 
 class Case_Folder:
@@ -193,7 +145,7 @@ def refused_before_the_dialog():
     working = working_file_of_a_run(script)
     if working is None:
         return
-    nobody_reason = other_user_reason()
+    nobody_reason = other_user_reason([CADHOST, "configure", os.path.join(WORK, "missing.json"), "--script", "none"])
     cases = [
         # title, runs as, folder owner and mode, file owner and mode, on a read-only mount, reason
         ("read-only file of its user", NOBODY, (NOBODY, 0o755), (NOBODY, 0o444), False, "Permission denied"),
@@ -214,23 +166,24 @@ def refused_before_the_dialog():
                 continue
             give(folder, folder_owner)
             plot = os.path.join(folder, "r.json")
-            put(plot, plot_text(name), owner, mode)
+            put_owned(plot, plot_text(name), owner, mode)
             os.chmod(folder, folder_mode)
             if mounted and not place.make_read_only():
                 print("SKIPPED: %s: %s" % (title, place.reason))
                 continue
             _, temp = temp_folder(name)
-            fresh_folder(temp, 0o755, user)
-            put(os.path.join(temp, WORKING_FILE), working, user)
-            kept = (read(plot), os.stat(os.path.join(temp, WORKING_FILE)).st_mtime_ns)
+            fresh_folder(temp)
+            give(temp, user)
+            put_owned(os.path.join(temp, WORKING_FILE), working, user)
+            kept = (read_bytes(plot), os.stat(os.path.join(temp, WORKING_FILE)).st_mtime_ns)
 
             result = configure(plot, script, user, cwd=folder)
             check(result.returncode == 2, "%s: %s" % (title, shown(result)))
             said = "%s: %s: cannot be rewritten: %s\n" % (PROGRAM, plot, reason)
             check(result.stderr == said, "%s: message %r, not %r" % (title, result.stderr, said))
             check(result.stdout == "", "%s: the plug-in was loaded:\n%s" % (title, result.stdout))
-            check(read(plot) == kept[0], "%s: the plot file changed" % title)
-            check(os.listdir(temp) == [WORKING_FILE] and read(os.path.join(temp, WORKING_FILE)) == working and
+            check(read_bytes(plot) == kept[0], "%s: the plot file changed" % title)
+            check(os.listdir(temp) == [WORKING_FILE] and read_bytes(os.path.join(temp, WORKING_FILE)) == working and
                   os.stat(os.path.join(temp, WORKING_FILE)).st_mtime_ns == kept[1],
                   "%s: the editor's working file was touched: %s" % (title, os.listdir(temp)))
             check(leftovers(folder) == [], "%s: new files left beside the plot file: %s" % (title, leftovers(folder)))
@@ -250,7 +203,7 @@ def owner_kept():
         name = "kept_%d" % number
         folder = fresh_folder(os.path.join(WORK, name))
         plot = os.path.join(folder, "r.json")
-        put(plot, plot_text(name))
+        put_owned(plot, plot_text(name))
         os.chown(plot, owner, group)
         os.chmod(plot, mode)
         given = plot
@@ -262,7 +215,8 @@ def owner_kept():
         result = configure(given, script)
         check(result.returncode == 0 and "  1 custom item(s) changed; %s rewritten\n" % given in result.stdout,
               "%s: %s" % (title, shown(result)))
-        check(json.loads(read(plot))["custom"]["BothSideProcess_Speed"] == 0, "%s: the change was not written" % title)
+        check(json.loads(read_bytes(plot))["custom"]["BothSideProcess_Speed"] == 0,
+              "%s: the change was not written" % title)
         status = os.stat(plot)
         check((status.st_uid, status.st_gid, stat.S_IMODE(status.st_mode)) == (owner, group, mode),
               "%s: owned by %d:%d with mode %o, not %d:%d with %o" %
@@ -289,8 +243,8 @@ def fifo_script_interrupted():
     name = "fifo_script"
     folder = fresh_folder(os.path.join(WORK, name))
     plot = os.path.join(folder, "r.json")
-    put(plot, plot_text(name))
-    kept = read(plot)
+    put_owned(plot, plot_text(name))
+    kept = read_bytes(plot)
     fifo = os.path.join(folder, "script.fifo")
     os.mkfifo(fifo)
     run = subprocess.Popen([CADHOST, "configure", plot, "--script", fifo], cwd=folder, stdout=subprocess.PIPE,
@@ -311,7 +265,7 @@ def fifo_script_interrupted():
     said = "%s: %s: interrupted; the file is left as it was\n" % (PROGRAM, plot)
     check(run.returncode == 130 and err == said and "configuring" not in out,
           "FIFO script: exit code %d\n%s%s" % (run.returncode, out, err))
-    check(read(plot) == kept, "FIFO script: the plot file changed")
+    check(read_bytes(plot) == kept, "FIFO script: the plot file changed")
     check(leftovers(folder) == [], "FIFO script: new files left beside the plot file: %s" % leftovers(folder))
 
 
@@ -329,36 +283,25 @@ def changed_while_the_dialog_is_open():
         name = "changed_%d" % number
         folder = fresh_folder(os.path.join(WORK, name))
         plot = os.path.join(folder, "r.json")
-        put(plot, plot_text(name))
+        put_owned(plot, plot_text(name))
         snapshots = fresh_folder(os.path.join(folder, "snapshots"))
-        fifo = os.path.join(snapshots, "open.png")
-        os.mkfifo(fifo)
-        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
-        fcntl.fcntl(reader, 1031, 4096)  # F_SETPIPE_SZ: one page, less than the picture
+        reader = snapshot_fifo(snapshots)
         run = subprocess.Popen([CADHOST, "configure", plot, "--script", script, "--snapshot-dir", snapshots],
                                cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         check(bool(select.select([reader], [], [], 60)[0]), "%s: no snapshot was begun" % title)
         other = plot_text(name).replace(b'"GammaMode_Speed": 1', b'"GammaMode_Speed": 0')
         if replaced:
-            put(plot + ".other", other)
+            put_owned(plot + ".other", other)
             os.rename(plot + ".other", plot)
         else:
             with open(plot, "r+b") as file:
                 file.write(other)
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            if select.select([reader], [], [], 1)[0]:
-                try:
-                    if not os.read(reader, 65536):
-                        break
-                except BlockingIOError:
-                    pass
-        os.close(reader)
+        drain_and_close(reader)
         out, err = run.communicate(timeout=60)
         said = "%s: %s: cannot be rewritten: %s\n" % (PROGRAM, plot, reason)
         check(run.returncode == 1 and err == said and "  %s is left as it was\n" % plot in out,
               "%s: exit code %d\n%s%s" % (title, run.returncode, out, err))
-        check(read(plot) == other, "%s: the other program's change was written over" % title)
+        check(read_bytes(plot) == other, "%s: the other program's change was written over" % title)
         check(leftovers(folder) == [], "%s: new files left beside the plot file: %s" % (title, leftovers(folder)))
 
 
@@ -368,7 +311,4 @@ refused_before_the_dialog()
 owner_kept()
 changed_while_the_dialog_is_open()
 fifo_script_interrupted()
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

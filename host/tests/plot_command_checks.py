@@ -15,22 +15,17 @@ program of one host version and width:
 - --timings prints one line per page and the peak memory;
 - the sample plot files plot through the host protocol.
 """
-import json
 import os
 import re
-import shutil
 import stat
 import subprocess
 import sys
 
+from check_support import (check, exit_with_report, fresh_folder, leftovers, mount_namespaces_work, put, read_bytes,
+                           read_plot, shown, small_rgb, write_plot)
+
 CADHOST, HOST_VERSION, WIDTH, SAMPLES, WORK = sys.argv[1:6]
 PROGRAM = "cadhost" + HOST_VERSION
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
 
 
 def run(*arguments):
@@ -38,18 +33,7 @@ def run(*arguments):
 
 
 def sample(name):
-    with open(os.path.join(SAMPLES, name), encoding="utf-8") as file:
-        return json.load(file)
-
-
-def write_plot(name, document):
-    path = os.path.join(WORK, name)
-    with open(path, "w", encoding="utf-8") as file:
-        if isinstance(document, str):
-            file.write(document)
-        else:
-            json.dump(document, file)
-    return path
+    return read_plot(SAMPLES, name)
 
 
 def refusals():
@@ -85,7 +69,7 @@ def refusals():
                       "plugin.language: no plug-in of language ko in C:\\Program Files\\CAD Host\\drv\\"))
 
     for title, document, expected in cases:
-        path = write_plot("bad.json", document)
+        path = write_plot(WORK, "bad.json", document)
         result = run(path, "--out", os.path.join(WORK, "bad.prn"))
         check(result.returncode == 2, "%s: exit code %d, not 2" % (title, result.returncode))
         check(result.stderr == "%s: %s: %s\n" % (PROGRAM, path, expected),
@@ -95,27 +79,7 @@ def refusals():
 
 def small_plot():
     """The small RGB page of the output checks, in the work folder."""
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "plots", "small_rgb.json"), encoding="utf-8") as file:
-        return write_plot("small.json", json.load(file))
-
-
-def fresh_folder(name):
-    folder = os.path.join(WORK, name)
-    if os.path.isdir(folder):
-        os.chmod(folder, 0o755)
-        shutil.rmtree(folder)
-    os.makedirs(folder)
-    return folder
-
-
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def leftovers(folder):
-    """New files a plot left beside the old ones (their names begin with a dot)."""
-    return sorted(name for name in os.listdir(folder) if name.startswith("."))
+    return write_plot(WORK, "small.json", small_rgb(os.path.join(os.path.dirname(os.path.abspath(__file__)), "plots")))
 
 
 def read_only_runner():
@@ -124,9 +88,7 @@ def read_only_runner():
     where the kernel allows user namespaces), else, for a user other than root,
     with the folder's write permission taken away. Answers (run, reason), or
     (None, why not)."""
-    probe = subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "true"], capture_output=True) \
-        if shutil.which("unshare") else None
-    if probe is not None and probe.returncode == 0:
+    if mount_namespaces_work():
         def run_read_only(folder, arguments):
             script = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"'
             return subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", folder,
@@ -145,7 +107,7 @@ def read_only_runner():
 
 def unwritable_outputs():
     plot = small_plot()
-    folder = fresh_folder("unwritable")
+    folder = fresh_folder(os.path.join(WORK, "unwritable"))
     os.makedirs(os.path.join(folder, "taken.prn"))
     missing = os.path.join(folder, "missing", "out.prn")
     cases = [
@@ -170,31 +132,29 @@ def unwritable_outputs():
     if run_read_only is None:
         print("SKIPPED: output in a read-only folder: %s" % reason)
         return
-    folder = fresh_folder("read_only")
+    folder = fresh_folder(os.path.join(WORK, "read_only"))
     old = os.path.join(folder, "out.prn")
-    with open(old, "wb") as file:
-        file.write(b"the old output")
+    put(old, b"the old output")
     result = run_read_only(folder, [plot, "--out", old])
     check(result.returncode == 1, "read-only folder: exit code %d, not 1\n%s" % (result.returncode, result.stderr))
     check(result.stderr == "%s: cannot write %s: %s\n" % (PROGRAM, old, reason),
           "read-only folder: message %r" % result.stderr)
     check("plotting" not in result.stdout, "read-only folder: a plug-in was loaded: %r" % result.stdout)
-    check(read(old) == b"the old output", "read-only folder: the old output changed")
+    check(read_bytes(old) == b"the old output", "read-only folder: the old output changed")
     check(leftovers(folder) == [], "read-only folder: new files left behind: %s" % leftovers(folder))
 
 
 def replaced_outputs():
     plot = small_plot()
-    folder = fresh_folder("replaced")
+    folder = fresh_folder(os.path.join(WORK, "replaced"))
     out = os.path.join(folder, "out.prn")
-    with open(out, "wb") as file:
-        file.write(b"the old output, longer than nothing")
+    put(out, b"the old output, longer than nothing")
     os.chmod(out, 0o640)
     link = os.path.join(folder, "link.prn")
     os.symlink("out.prn", link)
     result = run(plot, "--out", link)
-    check(result.returncode == 0, "replaced: exit code %d\n%s%s" % (result.returncode, result.stdout, result.stderr))
-    stream = read(out)
+    check(result.returncode == 0, "replaced: %s" % shown(result))
+    stream = read_bytes(out)
     check(stream.startswith(b"JOB "), "replaced: the output is not the stream: %r" % stream[:40])
     check("1 of 1 page(s) sent, %d bytes written to %s" % (len(stream), link) in result.stdout,
           "replaced: no byte count of %d: %r" % (len(stream), result.stdout))
@@ -224,7 +184,7 @@ def timings():
     document = sample("sample_page.json")
     document["plot_path"] = "C:\\Users\\CADUser\\Plots\\%s-timings\\" % PROGRAM
     document["pages"].append({"calls": [{"call": "clear"}]})
-    result = run(write_plot("timings.json", document), "--out", os.path.join(WORK, "timings.prn"), "--timings")
+    result = run(write_plot(WORK, "timings.json", document), "--out", os.path.join(WORK, "timings.prn"), "--timings")
     check(result.returncode == 0, "timings: exit code %d\n%s" % (result.returncode, result.stdout))
     page_line = re.compile(r"^  timings page (\d+): begin_picture \d+\.\d{3} s, drawing \d+\.\d{3} s "
                            r"\((\d+) calls\), end_picture \d+\.\d{3} s$", re.M)
@@ -233,7 +193,7 @@ def timings():
     memory = re.findall(r"^  timings: peak memory (\d+\.\d) MB$", result.stdout, re.M)
     check(len(memory) == 1 and float(memory[0]) > 1, "timings: peak memory lines %s" % memory)
     check(result.stdout.rstrip("\n").endswith("MB"), "timings: the peak memory is not the last line")
-    plain = run(write_plot("timings.json", document), "--out", os.path.join(WORK, "timings.prn"))
+    plain = run(write_plot(WORK, "timings.json", document), "--out", os.path.join(WORK, "timings.prn"))
     check(not re.search(r"^  timings", plain.stdout, re.M), "timings printed without --timings")
 
 
@@ -243,8 +203,8 @@ def sample_plots():
         document = sample(name)
         document["plot_path"] = "C:\\Users\\CADUser\\Plots\\%s-%s\\" % (PROGRAM, name[:-5])
         out = os.path.join(WORK, name + ".prn")
-        result = run(write_plot(name, document), "--out", out)
-        check(result.returncode == 0, "%s: exit code %d\n%s%s" % (name, result.returncode, result.stdout, result.stderr))
+        result = run(write_plot(WORK, name, document), "--out", out)
+        check(result.returncode == 0, "%s: %s" % (name, shown(result)))
         check(os.path.exists(out), "%s: no output file" % name)
         check("with VANTO_RMK42K62_en" in result.stdout, "%s: not plotted with the English plug-in" % name)
         # The copies bar of the sample page's 2 copies goes once from the start
@@ -261,7 +221,4 @@ replaced_outputs()
 device_outputs()
 timings()
 sample_plots()
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

@@ -22,27 +22,20 @@ the copy file.
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
+
+from check_support import check, exit_with_report, fresh_folder, put, small_rgb, write_plot
 
 CADHOST, HOST_VERSION, STREAM_REPORT, PLOTS, WORK = sys.argv[1:6]
 PAIRS = 50
 COPIES = 3
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
 
 
 def documents(plot_path):
     """The two plots of a pair: the small page with 3 copies, and the same
     with its triangle blue instead of green."""
-    with open(os.path.join(PLOTS, "small_rgb.json"), encoding="utf-8") as file:
-        green = json.load(file)
+    green = small_rgb(PLOTS)
     green["copies"] = COPIES
     if plot_path is not None:
         green["plot_path"] = plot_path
@@ -74,8 +67,7 @@ class Reference:
         self.first = b""
         self.job_end = b""
         stream_file = os.path.join(folder, name + "-alone.prn")
-        with open(stream_file, "wb") as file:
-            file.write(self.stream)
+        put(stream_file, self.stream)
         report = subprocess.run([STREAM_REPORT, stream_file], capture_output=True, text=True, timeout=300)
         report = json.loads(report.stdout) if report.returncode == 0 else {}
         if not check(code == 0 and report.get("jobs") == COPIES and report.get("copies_identical"),
@@ -104,15 +96,11 @@ def holds_only_own_bytes(reference, stream):
 
 def run_pairs(title, plot_path):
     """PAIRS pairs of plots run at once, each pair sharing one copy file."""
-    folder = os.path.join(WORK, title)
-    shutil.rmtree(folder, ignore_errors=True)
+    folder = fresh_folder(os.path.join(WORK, title))
     sandbox = os.path.join(folder, "sandbox")
     os.makedirs(os.path.join(sandbox, "C"))
-    plot_files = {}
-    for name, document in documents(plot_path).items():
-        plot_files[name] = os.path.join(folder, name + ".json")
-        with open(plot_files[name], "w", encoding="utf-8") as file:
-            json.dump(document, file)
+    plot_files = {name: write_plot(folder, name + ".json", document)
+                  for name, document in documents(plot_path).items()}
     references = {name: Reference(name, plot_files[name], folder, sandbox) for name in plot_files}
     if not all(reference.first for reference in references.values()):
         return
@@ -141,7 +129,4 @@ def run_pairs(title, plot_path):
 os.makedirs(WORK, exist_ok=True)
 run_pairs("plot_path_folder", "C:\\Plots\\")
 run_pairs("current_folder", None)
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

@@ -23,21 +23,21 @@ new file left beside them.
   ends it as an interrupt;
 - a long drawing call ended by Ctrl-C is not shown as done.
 """
-import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import threading
 import time
 
+from check_support import (check, exit_with_report, fill_pipe, fresh_folder, leftovers, one_strip_page, put, read_bytes,
+                           small_rgb, write_plot)
+
 CADHOST, HOST_VERSION, PLOTS, WORK = sys.argv[1:5]
 PROGRAM = "cadhost" + HOST_VERSION
 OLD = b"the old file"
 INTERRUPTED = 130  # 128 + SIGINT, as a shell reports it
 SIGN_WAIT = 60  # seconds a case waits for the line it acts on
-failures = []
 
 # What a file holds after a case: its old bytes, the reference stream or
 # picture, the plot file as it was, a folder the case put in its place.
@@ -45,19 +45,12 @@ KEPT, STREAM, PICTURE, STREAM_2, PICTURE_2_1, PLOT, FOLDER = (
     "kept", "stream", "picture", "stream of two pages", "picture of page 1 of two", "plot file", "folder")
 
 
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def small_rgb():
-    with open(os.path.join(PLOTS, "small_rgb.json"), encoding="utf-8") as file:
-        return json.load(file)
+def one_page():
+    return small_rgb(PLOTS)
 
 
 def two_pages():
-    document = small_rgb()
+    document = small_rgb(PLOTS)
     document["pages"] = document["pages"] * 2
     return document
 
@@ -65,27 +58,13 @@ def two_pages():
 def long_call():
     """A 1-bit page of 16384 x 16384 pixels and one strip of 64 triangles of
     half its window each: a single call that draws for many seconds."""
-    corners = [[0, 0], [16395, 0], [0, 16386], [16395, 16386]]
-    return {"format": "cadhost plot", "version": 1, "plugin": {"language": "en"},
-            "media": {"name": "Pixels", "description": {"kind": 0},
-                      "printable_area": {"x0": 0, "x1": 16384, "y0": 0, "y1": 16384}},
-            "resolution": {"color_system": "bitonal"},
-            "pages": [{"calls": [{"call": "triangle_strip", "color": "#000000",
-                                  "points": [corners[i % 4] for i in range(66)]}]}]}
-
-
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
+    return one_strip_page(16384, 16384, (16395, 16386), 66)
 
 
 def reference(name, document, pages):
     """The stream and the pictures of a plain plot of the document."""
-    folder = os.path.join(WORK, "reference_" + name)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    with open(os.path.join(folder, "plot.json"), "w", encoding="utf-8") as file:
-        json.dump(document, file)
+    folder = fresh_folder(os.path.join(WORK, "reference_" + name))
+    write_plot(folder, "plot.json", document)
     result = subprocess.run([CADHOST, "plot", "plot.json", "--out", "ref.prn", "--picture", "ref.png"], cwd=folder,
                             capture_output=True, timeout=600)
     if result.returncode != 0:
@@ -93,7 +72,8 @@ def reference(name, document, pages):
                                                                        result.stdout.decode(), result.stderr.decode()))
         sys.exit(1)
     pictures = ["ref.png"] if pages == 1 else ["ref-%d.png" % page for page in range(1, pages + 1)]
-    return read(os.path.join(folder, "ref.prn")), [read(os.path.join(folder, picture)) for picture in pictures]
+    return (read_bytes(os.path.join(folder, "ref.prn")),
+            [read_bytes(os.path.join(folder, picture)) for picture in pictures])
 
 
 # Each case: title, plot file (its name and document), old files made
@@ -106,37 +86,37 @@ def reference(name, document, pages):
 P = PROGRAM
 CASES = [
     # Closed standard descriptors.
-    dict(title="standard input closed", plot=("plot.json", small_rgb), old=["o.prn", "p.png"],
+    dict(title="standard input closed", plot=("plot.json", one_page), old=["o.prn", "p.png"],
          args=["plot.json", "--out", "o.prn", "--picture", "p.png"], closed=0, code=0,
          stdout=["  1 of 1 page(s) sent, ", " bytes written to o.prn\n", "  page 1 picture written to p.png\n"],
          stderr=["="], files={"o.prn": STREAM, "p.png": PICTURE}),
-    dict(title="standard input closed, the picture named by its descriptor", plot=("plot.json", small_rgb),
+    dict(title="standard input closed, the picture named by its descriptor", plot=("plot.json", one_page),
          old=["o.prn"], args=["plot.json", "--out", "o.prn", "--picture", "/dev/fd/0"], closed=0, code=1,
          stdout=["="], stderr=["=%s: cannot write /dev/fd/0: Bad file descriptor\n" % P], files={"o.prn": KEPT}),
-    dict(title="standard output closed", plot=("plot.json", small_rgb), old=["o.prn", "p.png"],
+    dict(title="standard output closed", plot=("plot.json", one_page), old=["o.prn", "p.png"],
          args=["plot.json", "--out", "o.prn", "--picture", "p.png"], closed=1, code=0, stdout=[], stderr=["="],
          files={"o.prn": STREAM, "p.png": PICTURE}),
-    dict(title="standard output closed, the stream asked on it", plot=("plot.json", small_rgb), old=["p.png"],
+    dict(title="standard output closed, the stream asked on it", plot=("plot.json", one_page), old=["p.png"],
          args=["plot.json", "--out", "-", "--picture", "p.png"], closed=1, code=1, stdout=[],
          stderr=["=%s: cannot write -: Bad file descriptor\n" % P], files={"p.png": KEPT}),
-    dict(title="standard error closed, the stream on standard output", plot=("plot.json", small_rgb),
+    dict(title="standard error closed, the stream on standard output", plot=("plot.json", one_page),
          old=["p.png"], args=["plot.json", "--out", "-", "--picture", "p.png"], closed=2, code=0, stdout_is=STREAM,
          files={"p.png": PICTURE}),
 
     # The plot file as a result.
-    dict(title="the output named as the plot file", plot=("s.json", small_rgb), args=["s.json", "--out", "s.json"],
+    dict(title="the output named as the plot file", plot=("s.json", one_page), args=["s.json", "--out", "s.json"],
          code=2, stdout=["="], stderr=["=%s: the output s.json and the plot file s.json are the same file\n" % P],
          files={"s.json": PLOT}),
-    dict(title="the default output is the plot file", plot=("s.prn", small_rgb), args=["s.prn"], code=2,
+    dict(title="the default output is the plot file", plot=("s.prn", one_page), args=["s.prn"], code=2,
          stdout=["="], stderr=["=%s: the output s.prn and the plot file s.prn are the same file\n" % P],
          files={"s.prn": PLOT}),
-    dict(title="the picture a link to the plot file", plot=("plot.json", small_rgb), old=["o.prn", "l.png>plot.json"],
+    dict(title="the picture a link to the plot file", plot=("plot.json", one_page), old=["o.prn", "l.png>plot.json"],
          args=["plot.json", "--out", "o.prn", "--picture", "l.png"], code=2, stdout=["="],
          stderr=["=%s: the picture l.png and the plot file plot.json are the same file\n" % P],
          files={"o.prn": KEPT, "plot.json": PLOT}),
 
     # Two results that are one file.
-    dict(title="the output and the picture of one name", plot=("plot.json", small_rgb), old=["same.png"],
+    dict(title="the output and the picture of one name", plot=("plot.json", one_page), old=["same.png"],
          args=["plot.json", "--out", "same.png", "--picture", "same.png"], code=2, stdout=["="],
          stderr=["=%s: the output same.png and the picture same.png are the same file\n" % P],
          files={"same.png": KEPT}),
@@ -144,23 +124,23 @@ CASES = [
          args=["plot.json", "--out", "p-2.png", "--picture", "p.png"], code=2, stdout=["="],
          stderr=["=%s: the output p-2.png and the picture of page 2 p-2.png are the same file\n" % P],
          files={"p-2.png": None, "p-1.png": None}),
-    dict(title="the output and the picture through one pipe", plot=("plot.json", small_rgb),
+    dict(title="the output and the picture through one pipe", plot=("plot.json", one_page),
          args=["plot.json", "--out", "-", "--picture", "/dev/stdout"], code=2, stdout=["="],
          stderr=["=%s: the output - and the picture /dev/stdout are the same file\n" % P], files={}),
-    dict(title="the picture a link to the output not made yet", plot=("plot.json", small_rgb),
+    dict(title="the picture a link to the output not made yet", plot=("plot.json", one_page),
          old=["l.png>new.prn"], args=["plot.json", "--out", "new.prn", "--picture", "l.png"], code=2, stdout=["="],
          stderr=["=%s: the output new.prn and the picture l.png are the same file\n" % P], files={"new.prn": None}),
-    dict(title="one character device for the output and the picture", plot=("plot.json", small_rgb),
+    dict(title="one character device for the output and the picture", plot=("plot.json", one_page),
          args=["plot.json", "--out", "/dev/null", "--picture", "/dev/null"], code=0,
          stdout=[" bytes written to /dev/null\n", "  page 1 picture written to /dev/null\n"], files={}),
 
     # Results put in place together.
-    dict(title="the picture not written after the stream", plot=("plot.json", small_rgb), old=["o.prn"],
+    dict(title="the picture not written after the stream", plot=("plot.json", one_page), old=["o.prn"],
          args=["plot.json", "--out", "o.prn", "--picture", "/dev/full"], code=1,
          stdout=["  page 1 picture not written: cannot write /dev/full: No space left on device\n",
                  "  the plot's files were not put in place; o.prn was left as it was\n"],
          absent=["bytes written"], files={"o.prn": KEPT}),
-    dict(title="the output's rename refused", plot=("plot.json", small_rgb), old=["o.prn", "p.png"],
+    dict(title="the output's rename refused", plot=("plot.json", one_page), old=["o.prn", "p.png"],
          args=["plot.json", "--out", "o.prn", "--picture", "p.png"], during=("folder in place of", "o.prn"), code=1,
          stdout=["  cannot write o.prn: Is a directory; o.prn and p.png were left as they were\n"],
          absent=["bytes written", "picture written"], files={"o.prn": FOLDER, "p.png": KEPT}),
@@ -172,19 +152,19 @@ CASES = [
                  "  o.prn and p-1.png are new; p-2.png was left as it was\n"],
          files={"o.prn": STREAM_2, "p-1.png": PICTURE_2_1, "p-2.png": FOLDER}),
 
-    dict(title="the new output not holding the bytes written", plot=("plot.json", small_rgb), old=["o.prn", "p.png"],
+    dict(title="the new output not holding the bytes written", plot=("plot.json", one_page), old=["o.prn", "p.png"],
          args=["plot.json", "--out", "o.prn", "--picture", "p.png"], during=("append to the new file of", "o.prn"),
          code=1, stdout=["  cannot write o.prn: the new file beside it does not hold the ",
                          " bytes written; o.prn was left as it was\n"],
          absent=["bytes written to", "picture written"], files={"o.prn": KEPT, "p.png": KEPT}),
 
     # A FIFO nobody reads yet.
-    dict(title="a FIFO output waited for", plot=("plot.json", small_rgb), old=["f.fifo|", "p.png"],
+    dict(title="a FIFO output waited for", plot=("plot.json", one_page), old=["f.fifo|", "p.png"],
          args=["plot.json", "--out", "f.fifo", "--picture", "p.png"],
          during=("read after", "waiting for a program to read f.fifo\n"), code=0,
          stdout=["waiting for a program to read f.fifo\n", " bytes written to f.fifo\n"], received=STREAM,
          files={"p.png": PICTURE}),
-    dict(title="a FIFO output's wait interrupted", plot=("plot.json", small_rgb), old=["f.fifo|", "p.png"],
+    dict(title="a FIFO output's wait interrupted", plot=("plot.json", one_page), old=["f.fifo|", "p.png"],
          args=["plot.json", "--out", "f.fifo", "--picture", "p.png"],
          during=("interrupt after", "waiting for a program to read f.fifo\n"), code=INTERRUPTED,
          stdout=["=waiting for a program to read f.fifo\n"],
@@ -202,12 +182,9 @@ CASES = [
 
 def prepare(case):
     """The case's folder with its plot file and old files."""
-    folder = os.path.join(WORK, case["title"].replace(" ", "_").replace("'", "").replace(",", ""))
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    folder = fresh_folder(os.path.join(WORK, case["title"].replace(" ", "_").replace("'", "").replace(",", "")))
     name, make = case["plot"]
-    with open(os.path.join(folder, name), "w", encoding="utf-8") as file:
-        json.dump(make(), file)
+    write_plot(folder, name, make())
     for old in case.get("old", []):
         if old.endswith("|"):
             os.mkfifo(os.path.join(folder, old[:-1]))
@@ -215,8 +192,7 @@ def prepare(case):
             link, target = old.split(">")
             os.symlink(target, os.path.join(folder, link))
         else:
-            with open(os.path.join(folder, old), "wb") as file:
-                file.write(OLD)
+            put(os.path.join(folder, old), OLD)
     return folder
 
 
@@ -238,15 +214,7 @@ def run_paused(case, folder):
     pipe is read."""
     action, name = case["during"]
     read_end, write_end = os.pipe()
-    filler = os.open("/proc/self/fd/%d" % write_end, os.O_WRONLY | os.O_NONBLOCK)
-    filled = 0
-    for piece in (b"." * 4096, b"."):  # the last room a byte at a time
-        try:
-            while True:
-                filled += os.write(filler, piece)
-        except BlockingIOError:
-            pass
-    os.close(filler)
+    filled = fill_pipe(write_end)
     process = subprocess.Popen([CADHOST, "plot", *case["args"]], cwd=folder, stdout=write_end,
                                stderr=subprocess.PIPE)
     os.close(write_end)
@@ -326,7 +294,7 @@ def expect_text(title, where, text, expected, absent):
 def run(case, references):
     title = case["title"]
     folder = prepare(case)
-    plot_bytes = read(os.path.join(folder, case["plot"][0]))
+    plot_bytes = read_bytes(os.path.join(folder, case["plot"][0]))
     during = case.get("during")
     runner = run_plain if during is None else run_watched if during[0] in ("read after", "interrupt after") else run_paused
     code, stdout, stderr, received = runner(case, folder)
@@ -349,22 +317,18 @@ def run(case, references):
             check(os.path.isdir(path), "%s: %s is no longer the folder put in its place" % (title, name))
         else:
             want = {KEPT: OLD, PLOT: plot_bytes}.get(expected, references.get(expected))
-            got = read(path) if os.path.isfile(path) else None
+            got = read_bytes(path) if os.path.isfile(path) else None
             check(got == want, "%s: %s holds %s, not the %s" % (
                 title, name, "nothing" if got is None else "%d bytes (first %r)" % (len(got), got[:40]), expected))
-    new_files = sorted(entry for entry in os.listdir(folder) if entry.startswith("."))
-    check(new_files == [], "%s: new files left behind: %s" % (title, new_files))
+    check(leftovers(folder) == [], "%s: new files left behind: %s" % (title, leftovers(folder)))
 
 
 os.makedirs(WORK, exist_ok=True)
-one_stream, one_pictures = reference("one_page", small_rgb(), 1)
+one_stream, one_pictures = reference("one_page", one_page(), 1)
 two_stream, two_pictures = reference("two_pages", two_pages(), 2)
 REFERENCES = {STREAM: one_stream, PICTURE: one_pictures[0], STREAM_2: two_stream, PICTURE_2_1: two_pictures[0]}
 for entry in CASES:
     started = time.monotonic()
     run(entry, REFERENCES)
     print("%s: %.1f s" % (entry["title"], time.monotonic() - started))
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

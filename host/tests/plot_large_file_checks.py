@@ -14,15 +14,10 @@ import shutil
 import subprocess
 import sys
 
+from check_support import check, exit_with_report, fresh_folder, leftovers
+
 CADHOST, HOST_VERSION, PLOTS, WORK = sys.argv[1:5]
 LARGE = 3 << 30  # 3 GiB
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
 
 
 def sparse_file(path, size):
@@ -35,9 +30,7 @@ def head(path, count):
         return file.read(count)
 
 
-folder = os.path.join(WORK, "large_old_files")
-shutil.rmtree(folder, ignore_errors=True)
-os.makedirs(folder)
+folder = fresh_folder(os.path.join(WORK, "large_old_files"))
 CASES = [
     # (title, output name, picture name)
     ("old output over 2 GiB", "out.prn", "page_small.ppm"),
@@ -57,11 +50,7 @@ for title, output_name, picture_name in CASES:
     check(0 < os.path.getsize(large) < LARGE, "%s: %s was not replaced (%d bytes)"
           % (title, large, os.path.getsize(large)))
     check(head(picture, 2) in (b"P6", b"\x89P"), "%s: %s is no picture" % (title, picture))
-    check(not any(name.startswith(".") for name in os.listdir(folder)),
+    check(leftovers(folder) == [],
           "%s: new files left behind: %s" % (title, sorted(os.listdir(folder))))
 shutil.rmtree(folder, ignore_errors=True)
-
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

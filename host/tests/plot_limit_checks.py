@@ -14,10 +14,11 @@ A plot file that goes on after its document (a NUL byte and more) or whose
 own output leaves the current folder (up with "..", or an absolute name) is
 refused the same way, and the files it names are left as they were.
 """
-import json
 import os
 import subprocess
 import sys
+
+from check_support import check, exit_with_report, one_strip_page, put, shown, write_plot
 
 CADHOST, HOST_VERSION, PLOTS, WORK = sys.argv[1:5]
 PROGRAM = "cadhost" + HOST_VERSION
@@ -35,29 +36,14 @@ CASES = [
      "pixels of its page image"),
 ]
 
-failures = []
-
 
 def empty_pages_lend_nothing(work):
     """A 65535 x 32768 page with one strip of 6400 triangles of half the
     window each, and 99 empty pages: 6400 windows of work on one page, 64
     allowed."""
-    corners = [[0, 0], [65546, 0], [0, 32770], [65546, 32770]]
-    document = {"format": "cadhost plot", "version": 1, "plugin": {"language": "en"},
-                "media": {"name": "Pixels", "description": {"kind": 0},
-                          "printable_area": {"x0": 0, "x1": 65535, "y0": 0, "y1": 32768}},
-                "pages": [{"calls": [{"call": "triangle_strip", "color": "#000000",
-                                      "points": [corners[i % 4] for i in range(6402)]}]}]
-                + [{"calls": []} for _ in range(99)]}
-    path = os.path.join(work, "empty_pages_lend_nothing.json")
-    with open(path, "w", encoding="utf-8") as file:
-        json.dump(document, file)
-    return path
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
+    document = one_strip_page(65535, 32768, (65546, 32770), 6402, bitonal=False)
+    document["pages"] += [{"calls": []} for _ in range(99)]
+    return write_plot(work, "empty_pages_lend_nothing.json", document)
 
 
 os.makedirs(WORK, exist_ok=True)
@@ -101,12 +87,10 @@ KEEPING_CASES = [
 os.makedirs(os.path.join(KEEP, "inner"), exist_ok=True)
 for name, text, expected in KEEPING_CASES:
     for victim in (VICTIM, INNER_VICTIM):
-        with open(victim, "w", encoding="utf-8") as file:
-            file.write("the user's own file\n")
+        put(victim, b"the user's own file\n")
     kept = {victim: os.stat(victim).st_ino for victim in (VICTIM, INNER_VICTIM)}
     path = os.path.join(KEEP, name)
-    with open(path, "wb") as file:
-        file.write(text.encode("utf-8"))
+    put(path, text.encode("utf-8"))
     result = subprocess.run([CADHOST, "plot", path], cwd=os.path.join(KEEP, "inner"), capture_output=True,
                             text=True, timeout=60)
     check(result.returncode == REFUSED, "%s: exit code %d, not %d" % (name, result.returncode, REFUSED))
@@ -122,10 +106,6 @@ for name, text, expected in KEEPING_CASES:
 out = os.path.join(WORK, "widest_page.prn")
 result = subprocess.run([CADHOST, "plot", os.path.join(PLOTS, "widest_page.json"), "--out", out], cwd=WORK,
                         capture_output=True, text=True, timeout=60)
-check(result.returncode == 0, "widest_page.json: exit code %d\n%s%s" % (result.returncode, result.stdout, result.stderr))
+check(result.returncode == 0, "widest_page.json: %s" % shown(result))
 check(os.path.exists(out) and os.path.getsize(out) > 0, "widest_page.json: no output written")
-
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

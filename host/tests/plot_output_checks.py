@@ -12,32 +12,21 @@ picture, decoded by netpbm's pngtopnm, holds the same pixels as the PPM one.
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
 import threading
 import time
 
+from check_support import check, exit_with_report, put, read_bytes, read_plot, require_netpbm, sandbox_of, write_plot
+
 CADHOST, HOST_VERSION, STREAM_REPORT, PLOTS, SAMPLES, WORK = sys.argv[1:7]
-SANDBOX = os.path.abspath(os.path.join(os.path.dirname(CADHOST), "..", "..", ".."))
-failures = []
+SANDBOX = sandbox_of(CADHOST)
 
 # The examples' page: 40 x 30 mm at 300 dpi gives rows of 472 pixels and 354
 # rows; device y is page row 354 - y.
 SMALL_WIDTH, SMALL_ROWS = 472, 354
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 RED, GREEN, BLUE, YELLOW = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def load(folder, name):
-    with open(os.path.join(folder, name), encoding="utf-8") as file:
-        return json.load(file)
 
 
 def received_through(pipe):
@@ -81,9 +70,7 @@ class Plot:
         that what a failed plot sent can be read (a failed plot leaves a file
         output as it was)."""
         self.title = title
-        plot_file = os.path.join(WORK, title + ".json")
-        with open(plot_file, "w", encoding="utf-8") as file:
-            json.dump(document, file)
+        plot_file = write_plot(WORK, title + ".json", document)
         self.stream = os.path.join(WORK, title + ".prn")
         self.picture = os.path.join(WORK, title + picture_extension)
         for stale in (self.stream, self.picture):
@@ -99,15 +86,13 @@ class Plot:
             received = received_through(pipe)
         self.result = subprocess.run(command, cwd=WORK, capture_output=True, text=True, timeout=900)
         if through_pipe:
-            with open(self.stream, "wb") as file:
-                file.write(received())
+            put(self.stream, received())
             os.remove(pipe)
         self.output = self.result.stdout + self.result.stderr
         report = subprocess.run([STREAM_REPORT, self.stream], capture_output=True, text=True, timeout=300)
         self.report = json.loads(report.stdout) if report.returncode == 0 else {}
         self.job = self.report.get("first_job") or {}
-        with open(self.stream, "rb") as file:
-            self.bytes = file.read()
+        self.bytes = read_bytes(self.stream)
         self.expect("alive in the imaging library" not in self.result.stdout, "the plug-in left images alive")
 
     def expect(self, condition, message):
@@ -159,7 +144,7 @@ def copy_file_of(document):
 
 
 def small_pages():
-    rgb = Plot("small_rgb", load(PLOTS, "small_rgb.json"))
+    rgb = Plot("small_rgb", read_plot(PLOTS, "small_rgb.json"))
     rgb.expect_whole_page(SMALL_WIDTH, SMALL_ROWS)
     # Image pixels red become blue (substitution), vector red stays; black and
     # white come out as themselves; the 8-bit image takes its palette colours;
@@ -172,7 +157,7 @@ def small_pages():
     rgb.expect("small" in rgb.job.get("document_name", ""), "document name %r" % rgb.job.get("document_name"))
     rgb.expect(rgb.job.get("printer_info", "").startswith("414243"), "printer information %r" % rgb.job.get("printer_info"))
 
-    index = Plot("small_index", load(PLOTS, "small_index.json"))
+    index = Plot("small_index", read_plot(PLOTS, "small_index.json"))
     index.expect_whole_page(SMALL_WIDTH, SMALL_ROWS)
     # Red's swap colour is not in the output table, so red's entry becomes it:
     # red image pixels and red vectors alike. Yellow's swap colour green is in
@@ -180,11 +165,11 @@ def small_pages():
     index.expect_pixels({(15, 290): BLUE, (35, 290): GREEN, (55, 290): (128, 64, 0), (200, 250): (128, 64, 0),
                          (220, 250): YELLOW, (210, 250): BLACK, (5, 5): WHITE})
 
-    bitonal = Plot("small_bitonal", load(PLOTS, "small_bitonal.json"))
+    bitonal = Plot("small_bitonal", read_plot(PLOTS, "small_bitonal.json"))
     bitonal.expect_whole_page(SMALL_WIDTH, SMALL_ROWS)
     bitonal.expect_pixels({(12, 297): BLACK, (20, 297): WHITE, (200, 250): BLACK, (210, 250): WHITE, (5, 5): WHITE})
 
-    silent = load(PLOTS, "small_rgb.json")
+    silent = read_plot(PLOTS, "small_rgb.json")
     silent["windows"] = {"printer_status": None}
     quiet = Plot("printer_silent", silent)
     quiet.expect(quiet.result.returncode == 0, "exit code %d" % quiet.result.returncode)
@@ -192,7 +177,7 @@ def small_pages():
 
 
 def copies():
-    document = with_plot_folder(load(PLOTS, "small_rgb.json"), "copies")
+    document = with_plot_folder(read_plot(PLOTS, "small_rgb.json"), "copies")
     document["copies"] = 3
     copy_file = copy_file_of(document)
     if os.path.exists(copy_file):
@@ -203,7 +188,7 @@ def copies():
     if os.path.exists(copy_file):
         three.expect(os.path.getsize(copy_file) * 3 == len(three.bytes), "the copy file is not one copy")
 
-    document = load(PLOTS, "small_rgb.json")
+    document = read_plot(PLOTS, "small_rgb.json")
     document["copies"] = 3
     document["plot_path"] = "C:\\Users\\CADUser\\Plots\\cadhost%s-file\\page.prn" % HOST_VERSION
     to_file = Plot("copies_to_file", document)
@@ -211,7 +196,7 @@ def copies():
 
 
 def cancels():
-    document = load(PLOTS, "small_rgb.json")
+    document = read_plot(PLOTS, "small_rgb.json")
     document["faults"] = {"cancel": {"row": 100}}
     row = Plot("cancel_row", document)
     row.expect(row.result.returncode == 0, "exit code %d" % row.result.returncode)
@@ -223,7 +208,7 @@ def cancels():
     row.expect(row.picture_size() == (SMALL_WIDTH, SMALL_ROWS), "picture of %s" % (row.picture_size(),))
     row.expect_pixels({(105, 295): BLUE, (115, 295): YELLOW, (15, 290): WHITE, (200, 250): WHITE})
 
-    document = with_plot_folder(load(PLOTS, "small_rgb.json"), "cancel")
+    document = with_plot_folder(read_plot(PLOTS, "small_rgb.json"), "cancel")
     document["copies"] = 3
     document["faults"] = {"cancel": {"copy": 2}}
     copy = Plot("cancel_copy", document)
@@ -240,14 +225,14 @@ def cancels():
 
 
 def failures_of_output():
-    document = load(PLOTS, "small_rgb.json")
+    document = read_plot(PLOTS, "small_rgb.json")
     document["faults"] = {"short_write_at": 1000}
     short = Plot("short_write", document, through_pipe=True)
     short.expect(short.result.returncode == 1, "exit code %d" % short.result.returncode)
     short.expect(len(short.bytes) == 1000, "%d bytes written, not 1000" % len(short.bytes))
     short.expect("the device reported failed output 1 time(s)" in short.output, "no failed output reported")
 
-    document = load(PLOTS, "small_rgb.json")
+    document = read_plot(PLOTS, "small_rgb.json")
     document["faults"] = {"engine_failure": {"call": "BandOut", "number": 2, "code": -5}}
     band = Plot("engine_band_failure", document, through_pipe=True)
     band.expect(band.result.returncode == 1, "exit code %d" % band.result.returncode)
@@ -256,7 +241,7 @@ def failures_of_output():
     band.expect(band.job.get("band_rows") == [64] and band.job.get("page_end") is None,
                 "bands %s, page end %s" % (band.job.get("band_rows"), band.job.get("page_end")))
 
-    document = load(PLOTS, "small_rgb.json")
+    document = read_plot(PLOTS, "small_rgb.json")
     document["faults"] = {"engine_failure": {"call": "InitJob", "code": -2}}
     job = Plot("engine_job_failure", document, through_pipe=True)
     job.expect(job.result.returncode == 1, "exit code %d" % job.result.returncode)
@@ -284,22 +269,20 @@ def ppm_pixels(data):
 
 def png_pictures():
     cases = [
-        ("small_index", load(PLOTS, "small_index.json")),
-        ("small_bitonal", load(PLOTS, "small_bitonal.json")),
-        ("sample", with_plot_folder(load(SAMPLES, "sample_page.json"), "png_sample")),
+        ("small_index", read_plot(PLOTS, "small_index.json")),
+        ("small_bitonal", read_plot(PLOTS, "small_bitonal.json")),
+        ("sample", with_plot_folder(read_plot(SAMPLES, "sample_page.json"), "png_sample")),
     ]
     for title, document in cases:
         ppm = Plot("ppm_" + title, document)
         png = Plot("png_" + title, document, picture_extension=".PNG")
         png.expect(png.result.returncode == 0, "exit code %d" % png.result.returncode)
         png.expect("page 1 picture written to %s" % png.picture in png.output, "no picture written")
-        with open(png.picture, "rb") as file:
-            data = file.read()
+        data = read_bytes(png.picture)
         png.expect(data.startswith(b"\x89PNG\r\n\x1a\n"), "the picture is not a PNG file: %r" % data[:8])
         decoded = subprocess.run(["pngtopnm", png.picture], capture_output=True, timeout=300)
         png.expect(decoded.returncode == 0, "pngtopnm refuses the picture: %r" % decoded.stderr)
-        with open(ppm.picture, "rb") as file:
-            expected = ppm_pixels(file.read())
+        expected = ppm_pixels(read_bytes(ppm.picture))
         got = ppm_pixels(decoded.stdout) if decoded.returncode == 0 else None
         png.expect(expected is not None and got is not None and got[:2] == expected[:2],
                    "PNG of %s, PPM of %s" % (got and got[:2], expected and expected[:2]))
@@ -307,7 +290,7 @@ def png_pictures():
 
 
 def sample_page():
-    sample = Plot("sample_page", with_plot_folder(load(SAMPLES, "sample_page.json"), "sample"))
+    sample = Plot("sample_page", with_plot_folder(read_plot(SAMPLES, "sample_page.json"), "sample"))
     sample.expect_whole_page(2480, 3508, copies=2)
     # The 32-bit checker's red squares are blue, its yellow ones stay; the
     # 8-bit stripes take their palette colours (red ones turned blue); the
@@ -320,17 +303,11 @@ def sample_page():
 
 
 os.makedirs(WORK, exist_ok=True)
-for tool in ("pamfile", "pamcut", "pnmtoplainpnm", "pngtopnm"):
-    if shutil.which(tool) is None:
-        print("FAILED: netpbm's %s is not installed" % tool)
-        sys.exit(1)
+require_netpbm("pamfile", "pamcut", "pnmtoplainpnm", "pngtopnm")
 small_pages()
 copies()
 cancels()
 failures_of_output()
 png_pictures()
 sample_page()
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

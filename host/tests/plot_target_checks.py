@@ -17,68 +17,26 @@ host program of one host version and width:
 - the new file flushed to the disk (fsync) before it is renamed over the old
   one, seen by a probe loaded into the host program.
 """
-import json
 import os
 import select
-import shutil
 import stat
 import subprocess
 import sys
 import time
 
+from check_support import (NOBODY, as_nobody, check, exit_with_report, fresh_folder, leftovers, other_user_reason, put,
+                           read_bytes, shown, small_rgb, write_plot)
+
 CADHOST, HOST_VERSION, PROBE, PLOTS, WORK = sys.argv[1:6]
 PROGRAM = "cadhost" + HOST_VERSION
 OLD = b"the old file"
-NOBODY = 65534
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def write_plot(name, document):
-    path = os.path.join(WORK, name)
-    with open(path, "w", encoding="utf-8") as file:
-        json.dump(document, file)
-    return path
-
-
-def small_rgb():
-    with open(os.path.join(PLOTS, "small_rgb.json"), encoding="utf-8") as file:
-        return json.load(file)
 
 
 def a4_plot():
     """An A4 page: a stream of several times a pipe's 64 KiB."""
-    document = small_rgb()
+    document = small_rgb(PLOTS)
     document["media"]["printable_area"] = {"x0": 0, "x1": 210, "y0": 0, "y1": 297}
-    return write_plot("a4.json", document)
-
-
-def fresh_folder(name, mode=0o755):
-    folder = os.path.join(WORK, name)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    os.chmod(folder, mode)
-    return folder
-
-
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def put(path, content=OLD):
-    with open(path, "wb") as file:
-        file.write(content)
-
-
-def leftovers(folder):
-    """New files a plot left beside the old ones (their names begin with a dot)."""
-    return sorted(name for name in os.listdir(folder) if name.startswith("."))
+    return write_plot(WORK, "a4.json", document)
 
 
 def plot(*arguments, **options):
@@ -87,12 +45,12 @@ def plot(*arguments, **options):
 
 
 def standard_output():
-    source = write_plot("stdout.json", small_rgb())
+    source = write_plot(WORK, "stdout.json", small_rgb(PLOTS))
     reference = os.path.join(WORK, "reference.prn")
     result = plot(source, "--out", reference)
     if not check(result.returncode == 0, "reference plot: exit code %d\n%s" % (result.returncode, result.stdout)):
         return
-    stream = read(reference)
+    stream = read_bytes(reference)
     for name in ("/dev/stdout", "-", "/dev/fd/1", "/proc/self/fd/1"):
         title = "--out %s into a pipe" % name
         result = plot(source, "--out", name)
@@ -110,8 +68,8 @@ def standard_output():
     with open(log, "ab") as appended:
         result = plot(source, "--out", "/dev/stdout", stdout=appended, stderr=subprocess.PIPE, capture_output=False)
     check(result.returncode == 0, "appended: exit code %d\n%s" % (result.returncode, result.stderr))
-    check(read(log) == b"an old line\n" + stream, "appended: the log holds %d bytes, not its line and the stream's %d"
-          % (len(read(log)), len(stream)))
+    check(read_bytes(log) == b"an old line\n" + stream,
+          "appended: the log holds %d bytes, not its line and the stream's %d" % (len(read_bytes(log)), len(stream)))
     check(os.stat(log).st_ino == inode, "appended: the log was replaced")
     check(b"bytes written to /dev/stdout" in result.stderr, "appended: no messages on standard error")
 
@@ -120,9 +78,9 @@ def closed_pipes():
     """The reader takes 100 bytes and goes away (as `| head -c 100` does)."""
     source = a4_plot()
     for title, through_fifo in (("closed pipe", False), ("FIFO whose reader left", True)):
-        folder = fresh_folder(title.replace(" ", "_"))
+        folder = fresh_folder(os.path.join(WORK, title.replace(" ", "_")))
         picture = os.path.join(folder, "page.png")
-        put(picture)
+        put(picture, OLD)
         if through_fifo:
             out = os.path.join(folder, "out.fifo")
             os.mkfifo(out)
@@ -156,21 +114,20 @@ def closed_pipes():
         check(process.returncode == 1, "%s: exit code %d, not 1\n%s" % (title, process.returncode, messages))
         check("  cannot write %s: Broken pipe\n" % out in messages, "%s: no broken pipe reported\n%s" % (title, messages))
         check("picture written" not in messages, "%s: a picture was put in place\n%s" % (title, messages))
-        check(read(picture) == OLD, "%s: the old picture changed" % title)
+        check(read_bytes(picture) == OLD, "%s: the old picture changed" % title)
         check(leftovers(folder) == [], "%s: new files left behind: %s" % (title, leftovers(folder)))
 
 
 def dangling_links():
-    source = write_plot("links.json", small_rgb())
-    folder = fresh_folder("links")
+    source = write_plot(WORK, "links.json", small_rgb(PLOTS))
+    folder = fresh_folder(os.path.join(WORK, "links"))
     cases = [("output", "out.prn"), ("picture", "page.ppm")]
     for title, name in cases:
         link = os.path.join(folder, "link-" + name)
         os.symlink(name, link)
         arguments = ["--out", link] if title == "output" else ["--out", os.devnull, "--picture", link]
         result = plot(source, *arguments, text=True)
-        check(result.returncode == 0, "dangling link as %s: exit code %d\n%s%s"
-              % (title, result.returncode, result.stdout, result.stderr))
+        check(result.returncode == 0, "dangling link as %s: %s" % (title, shown(result)))
         check(os.path.islink(link), "dangling link as %s: the link was replaced by a file" % title)
         target = os.path.join(folder, name)
         check(os.path.isfile(target) and os.path.getsize(target) > 100,
@@ -178,28 +135,8 @@ def dangling_links():
     check(leftovers(folder) == [], "dangling links: new files left behind: %s" % leftovers(folder))
 
 
-def as_nobody():
-    os.setgroups([])
-    os.setgid(NOBODY)
-    os.setuid(NOBODY)
-
-
-def other_user_reason():
-    """Why the checks as another user cannot run here; None when they can."""
-    if os.geteuid() != 0:
-        return "only root can run the host program as another user here"
-    try:
-        probe = subprocess.run([CADHOST, "plot", os.path.join(WORK, "missing.json")], capture_output=True,
-                               timeout=60, preexec_fn=as_nobody)
-    except (OSError, subprocess.SubprocessError) as error:
-        return "user %d cannot run the host program: %s" % (NOBODY, error)
-    if probe.returncode != 2:
-        return "user %d cannot run the host program: exit code %d" % (NOBODY, probe.returncode)
-    return None
-
-
 def permissions():
-    reason = other_user_reason()
+    reason = other_user_reason([CADHOST, "plot", os.path.join(WORK, "missing.json")])
     if reason:
         print("SKIPPED: outputs of other users: %s" % reason)
         return
@@ -211,13 +148,11 @@ def permissions():
          "Operation not permitted (another user's file in a sticky folder)"),
     ]
     for title, folder_mode, owner, file_mode, expected in cases:
-        folder = fresh_folder("permissions", folder_mode)
-        source = os.path.join(folder, "plot.json")
-        with open(source, "w", encoding="utf-8") as file:
-            json.dump(small_rgb(), file)
+        folder = fresh_folder(os.path.join(WORK, "permissions"), folder_mode)
+        source = write_plot(folder, "plot.json", small_rgb(PLOTS))
         os.chmod(source, 0o644)
         for name in ("out.prn", "page.png"):
-            put(os.path.join(folder, name))
+            put(os.path.join(folder, name), OLD)
             os.chown(os.path.join(folder, name), owner, owner)
             os.chmod(os.path.join(folder, name), file_mode)
         for option, name in (("--out", "out.prn"), ("--picture", "page.png")):
@@ -231,7 +166,7 @@ def permissions():
             check(result.stderr == "%s: cannot write %s: %s\n" % (PROGRAM, path, expected),
                   "%s: message %r" % (what, result.stderr))
             check("plotting" not in result.stdout, "%s: a plug-in was loaded: %r" % (what, result.stdout))
-            check(read(path) == OLD, "%s: the old file changed" % what)
+            check(read_bytes(path) == OLD, "%s: the old file changed" % what)
         check(leftovers(folder) == [], "%s: new files left behind: %s" % (title, leftovers(folder)))
 
 
@@ -239,10 +174,10 @@ def owner_kept():
     if os.geteuid() != 0:
         print("SKIPPED: owner kept: only root may give a file to another user")
         return
-    source = write_plot("owner.json", small_rgb())
-    folder = fresh_folder("owner")
+    source = write_plot(WORK, "owner.json", small_rgb(PLOTS))
+    folder = fresh_folder(os.path.join(WORK, "owner"))
     for name in ("out.prn", "page.png"):
-        put(os.path.join(folder, name))
+        put(os.path.join(folder, name), OLD)
         os.chown(os.path.join(folder, name), NOBODY, NOBODY + 1)
         os.chmod(os.path.join(folder, name), 0o640)
     result = plot(source, "--out", os.path.join(folder, "out.prn"), "--picture", os.path.join(folder, "page.png"),
@@ -250,39 +185,39 @@ def owner_kept():
     check(result.returncode == 0, "owner kept: exit code %d\n%s" % (result.returncode, result.stdout))
     for name in ("out.prn", "page.png"):
         status = os.stat(os.path.join(folder, name))
-        check(read(os.path.join(folder, name)) != OLD, "owner kept: %s was not replaced" % name)
+        check(read_bytes(os.path.join(folder, name)) != OLD, "owner kept: %s was not replaced" % name)
         check((status.st_uid, status.st_gid, stat.S_IMODE(status.st_mode)) == (NOBODY, NOBODY + 1, 0o640),
               "owner kept: %s is owned by %d:%d with mode %o, not %d:%d with 640"
               % (name, status.st_uid, status.st_gid, stat.S_IMODE(status.st_mode), NOBODY, NOBODY + 1))
 
 
 def longest_names():
-    source = write_plot("long.json", small_rgb())
-    folder = fresh_folder("long")
+    source = write_plot(WORK, "long.json", small_rgb(PLOTS))
+    folder = fresh_folder(os.path.join(WORK, "long"))
     out = os.path.join(folder, "o" * 251 + ".prn")
     picture = os.path.join(folder, "p" * 251 + ".png")
     for path in (out, picture):
-        put(path)
+        put(path, OLD)
     result = plot(source, "--out", out, "--picture", picture, text=True)
-    check(result.returncode == 0, "255-byte names: exit code %d\n%s%s" % (result.returncode, result.stdout, result.stderr))
-    check(read(out).startswith(b"JOB "), "255-byte names: the output is not the stream")
-    check(read(picture).startswith(b"\x89PNG"), "255-byte names: the picture is not a PNG file")
+    check(result.returncode == 0, "255-byte names: %s" % shown(result))
+    check(read_bytes(out).startswith(b"JOB "), "255-byte names: the output is not the stream")
+    check(read_bytes(picture).startswith(b"\x89PNG"), "255-byte names: the picture is not a PNG file")
     check(leftovers(folder) == [], "255-byte names: new files left behind: %s" % leftovers(folder))
 
 
 def synced_before_rename():
-    source = write_plot("sync.json", small_rgb())
-    folder = fresh_folder("sync")
+    source = write_plot(WORK, "sync.json", small_rgb(PLOTS))
+    folder = fresh_folder(os.path.join(WORK, "sync"))
     targets = [os.path.join(folder, "out.prn"), os.path.join(folder, "page.png")]
     for path in targets:
-        put(path)
+        put(path, OLD)
     log = os.path.join(WORK, "sync_order.log")
     if os.path.exists(log):
         os.remove(log)
     environment = dict(os.environ, LD_PRELOAD=PROBE, SYNC_ORDER_LOG=log, ASAN_OPTIONS="verify_asan_link_order=0")
     result = plot(source, "--out", targets[0], "--picture", targets[1], text=True, env=environment)
-    check(result.returncode == 0, "sync order: exit code %d\n%s%s" % (result.returncode, result.stdout, result.stderr))
-    lines = [line.split("\t") for line in read(log).decode().splitlines()] if os.path.exists(log) else []
+    check(result.returncode == 0, "sync order: %s" % shown(result))
+    lines = [line.split("\t") for line in read_bytes(log).decode().splitlines()] if os.path.exists(log) else []
     for target in targets:
         renames = [(index, line[1]) for index, line in enumerate(lines)
                    if line[0] == "rename" and os.path.abspath(line[2]) == target]
@@ -303,7 +238,4 @@ permissions()
 owner_kept()
 longest_names()
 synced_before_rename()
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

@@ -16,62 +16,36 @@ So does a plot whose output is replaced by a folder while the page is drawn
 ends at the first Ctrl-C; a second Ctrl-C ends the program at once.
 """
 import fcntl
-import json
 import select
 import termios
 import os
 import re
 import resource
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
+from check_support import (check, exit_with_report, fill_pipe, fresh_folder, leftovers, mount_namespaces_work,
+                           one_strip_page, put, read_bytes, small_rgb, write_plot)
+
 CADHOST, HOST_VERSION, PLOTS, WORK, SANITIZED = sys.argv[1:6]
 OLD_OUTPUT = b"the old output"
 OLD_PICTURE = b"the old picture"
 INTERRUPTED = 130  # 128 + SIGINT, as a shell reports it
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def small_rgb():
-    with open(os.path.join(PLOTS, "small_rgb.json"), encoding="utf-8") as file:
-        return json.load(file)
-
-
-def write_plot(name, document):
-    path = os.path.join(WORK, name)
-    with open(path, "w", encoding="utf-8") as file:
-        json.dump(document, file)
-    return path
 
 
 def folder_with_old_files(name):
     """A fresh folder holding an old output and an old picture."""
-    folder = os.path.join(WORK, name)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    for file_name, content in (("out.prn", OLD_OUTPUT), ("page.png", OLD_PICTURE)):
-        with open(os.path.join(folder, file_name), "wb") as file:
-            file.write(content)
+    folder = fresh_folder(os.path.join(WORK, name))
+    put(os.path.join(folder, "out.prn"), OLD_OUTPUT)
+    put(os.path.join(folder, "page.png"), OLD_PICTURE)
     return folder
 
 
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
 def expect_old_files_kept(title, folder):
-    check(read(os.path.join(folder, "out.prn")) == OLD_OUTPUT, "%s: the old output changed" % title)
-    check(read(os.path.join(folder, "page.png")) == OLD_PICTURE, "%s: the old picture changed" % title)
+    check(read_bytes(os.path.join(folder, "out.prn")) == OLD_OUTPUT, "%s: the old output changed" % title)
+    check(read_bytes(os.path.join(folder, "page.png")) == OLD_PICTURE, "%s: the old picture changed" % title)
     check(sorted(os.listdir(folder)) == ["out.prn", "page.png"],
           "%s: new files left behind: %s" % (title, sorted(os.listdir(folder))))
 
@@ -79,17 +53,12 @@ def expect_old_files_kept(title, folder):
 def full_file_system():
     """A file system with room for 4 KiB more, made in a mount namespace of
     the test's own (no root needed where the kernel allows user namespaces)."""
-    if shutil.which("unshare") is None or subprocess.run(
-            ["unshare", "--user", "--map-root-user", "--mount", "true"], capture_output=True).returncode != 0:
+    if not mount_namespaces_work():
         print("SKIPPED: full file system: no mount namespace can be made here to mount a small file system in")
         return
-    folder = os.path.join(WORK, "full")
-    report = os.path.join(WORK, "full_report")
-    shutil.rmtree(folder, ignore_errors=True)
-    shutil.rmtree(report, ignore_errors=True)
-    os.makedirs(folder)
-    os.makedirs(report)
-    plot = write_plot("full.json", small_rgb())
+    folder = fresh_folder(os.path.join(WORK, "full"))
+    report = fresh_folder(os.path.join(WORK, "full_report"))
+    plot = write_plot(WORK, "full.json", small_rgb(PLOTS))
     # Two pages of room: one for the old output, one for the new file (the
     # stream is larger). What the folder holds afterwards is copied out
     # before the namespace and its file system go.
@@ -105,15 +74,16 @@ def full_file_system():
     subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", folder, report,
                     CADHOST, "plot", plot, "--out", os.path.join(folder, "out.prn")],
                    cwd=WORK, env=dict(os.environ, OLD=OLD_OUTPUT.decode()), timeout=600)
-    status = read(os.path.join(report, "status")).decode().strip() if os.path.exists(
+    status = read_bytes(os.path.join(report, "status")).decode().strip() if os.path.exists(
         os.path.join(report, "status")) else "none"
-    stdout = read(os.path.join(report, "stdout")).decode() if os.path.exists(os.path.join(report, "stdout")) else ""
+    stdout = read_bytes(os.path.join(report, "stdout")).decode() if os.path.exists(
+        os.path.join(report, "stdout")) else ""
     check(status == "1", "full file system: exit status %s, not 1\n%s" % (status, stdout))
     line = "  cannot write %s: No space left on device; %s was left as it was\n" % ((os.path.join(folder, "out.prn"),) * 2)
     check(line in stdout, "full file system: no line %r in\n%s" % (line, stdout))
-    check(read(os.path.join(report, "old")) == OLD_OUTPUT, "full file system: the old output changed")
-    check(read(os.path.join(report, "listing")).decode().split() == ["out.prn"],
-          "full file system: the folder holds %s" % read(os.path.join(report, "listing")).decode().split())
+    check(read_bytes(os.path.join(report, "old")) == OLD_OUTPUT, "full file system: the old output changed")
+    check(read_bytes(os.path.join(report, "listing")).decode().split() == ["out.prn"],
+          "full file system: the folder holds %s" % read_bytes(os.path.join(report, "listing")).decode().split())
 
 
 def out_of_memory():
@@ -123,11 +93,11 @@ def out_of_memory():
     if SANITIZED == "1":
         print("SKIPPED: out of memory: the address sanitizer needs more address space than any small limit leaves")
         return
-    document = small_rgb()
+    document = small_rgb(PLOTS)
     document["media"]["printable_area"] = {"x0": 0, "x1": 600, "y0": 0, "y1": 1000}  # 7087 x 11811 pixels
     document["pages"][0]["calls"] = [{"call": "clear"}, {"call": "triangle_strip", "color": "#3060C0",
                                                          "points": [[0, 0], [7100, 0], [0, 11820], [7100, 11820]]}]
-    plot = write_plot("large.json", document)
+    plot = write_plot(WORK, "large.json", document)
     folder = folder_with_old_files("out_of_memory")
     limit = 200 * 1000 * 1000
 
@@ -154,10 +124,10 @@ def out_of_memory_while_reading():
         print("SKIPPED: out of memory while reading: the address sanitizer needs more address space than any small "
               "limit leaves")
         return
-    document = small_rgb()
+    document = small_rgb(PLOTS)
     points = [[i % 400, i // 400 % 300] for i in range(100000)]
     document["pages"][0]["calls"] = [{"call": "dots", "color": "#000000", "points": points}] * 10
-    large = write_plot("many_points.json", document)
+    large = write_plot(WORK, "many_points.json", document)
     # The host program takes about 30 MB to plot a small page; the large file
     # needs about 130 MB (x64) or 95 MB (x86) to be read.
     limit = 60 * 1000 * 1000
@@ -184,7 +154,7 @@ def out_of_memory_while_reading():
 def interrupt(title, document, sign_of_the_moment, name, signal_number=signal.SIGINT):
     """Plots the document, sends the signal (SIGINT unless said) when a
     progress line holds the sign, and checks how the plot ended."""
-    plot = write_plot(name + ".json", document)
+    plot = write_plot(WORK, name + ".json", document)
     folder = folder_with_old_files(name)
     process = subprocess.Popen([CADHOST, "plot", plot, "--out", os.path.join(folder, "out.prn"), "--picture",
                                 os.path.join(folder, "page.png"), "--timings"],
@@ -213,7 +183,7 @@ def interrupt(title, document, sign_of_the_moment, name, signal_number=signal.SI
 def long_drawing():
     """60 strips over an A4 page, each filling it (as much drawing as a plot
     file may ask for); its first drawing line reads "drawing calls 0 of 61"."""
-    document = small_rgb()
+    document = small_rgb(PLOTS)
     document["media"]["printable_area"] = {"x0": 0, "x1": 210, "y0": 0, "y1": 297}
     corners = [[0, 0], [2500, 0], [0, 3600], [2500, 3600]]
     document["pages"][0]["calls"] = [{"call": "clear"}] + [
@@ -232,7 +202,7 @@ def interrupts():
 
     # Writing: 999 copies of an A4 page, interrupted when the first rows of
     # its first copy are sent.
-    document = small_rgb()
+    document = small_rgb(PLOTS)
     document["media"]["printable_area"] = {"x0": 0, "x1": 210, "y0": 0, "y1": 297}
     document["copies"] = 999
     document["plot_path"] = "C:\\Users\\CADUser\\Plots\\cadhost%s-interrupt\\" % HOST_VERSION
@@ -245,14 +215,7 @@ def interrupts_within_a_long_call():
     half its window each: a single call that draws for minutes. A signal
     that comes while it is drawn ends the plot at once; the test allows 10
     seconds."""
-    corners = [[0, 0], [65546, 0], [0, 32770], [65546, 32770]]
-    document = {"format": "cadhost plot", "version": 1, "plugin": {"language": "en"},
-                "media": {"name": "Pixels", "description": {"kind": 0},
-                          "printable_area": {"x0": 0, "x1": 65535, "y0": 0, "y1": 32768}},
-                "resolution": {"color_system": "bitonal"},
-                "pages": [{"calls": [{"call": "triangle_strip", "color": "#000000",
-                                      "points": [corners[i % 4] for i in range(66)]}]}]}
-    plot = write_plot("long_call.json", document)
+    plot = write_plot(WORK, "long_call.json", one_strip_page(65535, 32768, (65546, 32770), 66))
     for signal_number in (signal.SIGINT, signal.SIGTERM):
         title = "%s within a long call" % signal.Signals(signal_number).name
         folder = folder_with_old_files("long_call_" + signal.Signals(signal_number).name)
@@ -294,7 +257,7 @@ def other_signals():
 def rename_refused():
     """The output is replaced by a folder while the page is drawn: the new
     file cannot take its place."""
-    plot = write_plot("rename_refused.json", long_drawing())
+    plot = write_plot(WORK, "rename_refused.json", long_drawing())
     folder = folder_with_old_files("rename_refused")
     out = os.path.join(folder, "out.prn")
     process = subprocess.Popen([CADHOST, "plot", plot, "--out", out, "--picture", os.path.join(folder, "page.png")],
@@ -310,17 +273,16 @@ def rename_refused():
     check(process.returncode == 1, "rename refused: exit code %d, not 1\n%s" % (process.returncode, output))
     check("  cannot write %s: Is a directory" % out in output, "rename refused: no reason given\n%s" % output)
     check(os.path.isdir(out), "rename refused: the folder in the output's place is gone")
-    new_files = [name for name in os.listdir(folder) if name.startswith(".")]
-    check(new_files == [], "rename refused: new files left behind: %s" % new_files)
+    check(leftovers(folder) == [], "rename refused: new files left behind: %s" % leftovers(folder))
 
 
 def fifo_nobody_reads(name):
     """A FIFO with a reader that never reads, and the A4 plot whose stream
     overfills it, with an old picture beside it. Answers (folder, FIFO path,
     read end, command)."""
-    document = small_rgb()
+    document = small_rgb(PLOTS)
     document["media"]["printable_area"] = {"x0": 0, "x1": 210, "y0": 0, "y1": 297}
-    plot = write_plot(name + ".json", document)
+    plot = write_plot(WORK, name + ".json", document)
     folder = folder_with_old_files(name)
     os.remove(os.path.join(folder, "out.prn"))
     fifo = os.path.join(folder, "out.prn")
@@ -363,9 +325,8 @@ def stalled_fifo():
         process.communicate()
         check(False, "stalled FIFO: the program did not end within 60 s of the Ctrl-C")
     os.close(reader)
-    check(read(os.path.join(folder, "page.png")) == OLD_PICTURE, "stalled FIFO: the old picture changed")
-    new_files = [name for name in os.listdir(folder) if name.startswith(".")]
-    check(new_files == [], "stalled FIFO: new files left behind: %s" % new_files)
+    check(read_bytes(os.path.join(folder, "page.png")) == OLD_PICTURE, "stalled FIFO: the old picture changed")
+    check(leftovers(folder) == [], "stalled FIFO: new files left behind: %s" % leftovers(folder))
 
 
 def second_interrupt():
@@ -377,16 +338,8 @@ def second_interrupt():
     try:
         if not check(wait_until_full(reader, process), "second Ctrl-C: the FIFO never filled"):
             return
-        # Standard output fills up too, through a description of its own that
-        # does not block (the program's stays blocking).
-        filler = os.open("/proc/self/fd/%d" % out_write, os.O_WRONLY | os.O_NONBLOCK)
-        for piece in (b"." * 4096, b"."):  # the last room a byte at a time
-            try:
-                while True:
-                    os.write(filler, piece)
-            except BlockingIOError:
-                pass
-        os.close(filler)
+        # Standard output fills up too.
+        fill_pipe(out_write)
         process.send_signal(signal.SIGINT)
         time.sleep(1)
         if not check(process.poll() is None, "second Ctrl-C: the program ended (%s) though its standard output is full"
@@ -422,10 +375,10 @@ def failed_plots():
          "host error 104 in RASTER_Driver::end_picture: API Call Procedure Violation"),
     ]
     for title, faults, sign in cases:
-        document = small_rgb()
+        document = small_rgb(PLOTS)
         document["faults"] = faults
         name = "failed_" + title.replace(" ", "_")
-        plot = write_plot(name + ".json", document)
+        plot = write_plot(WORK, name + ".json", document)
         folder = folder_with_old_files(name)
         output_file = os.path.join(folder, "out.prn")
         result = subprocess.run([CADHOST, "plot", plot, "--out", output_file, "--picture",
@@ -450,7 +403,4 @@ other_signals()
 rename_refused()
 stalled_fifo()
 second_interrupt()
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

@@ -36,7 +36,6 @@ The release and sanitizer trees run the same checks as a test of each host
 version and width.
 """
 import ctypes
-import json
 import os
 import shutil
 import signal
@@ -44,6 +43,8 @@ import subprocess
 import sys
 import threading
 import time
+
+from check_support import check, exit_with_report, one_strip_page, write_plot
 
 CADHOST, WORK = (os.path.abspath(argument) for argument in sys.argv[1:3])
 
@@ -62,29 +63,12 @@ CASES = [
 SIGN_OF_A_LONG_CALL = "triangles filled"
 
 LIBC = ctypes.CDLL(None, use_errno=True)
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
 
 
 def long_call_plot():
     """A 1-bit page of 16384 x 16384 pixels and one strip of 64 triangles of
     half its window each: a single call that draws for many seconds."""
-    corners = [[0, 0], [16394, 0], [0, 16394], [16394, 16394]]
-    document = {"format": "cadhost plot", "version": 1, "plugin": {"language": "en"},
-                "media": {"name": "Pixels", "description": {"kind": 0},
-                          "printable_area": {"x0": 0, "x1": 16384, "y0": 0, "y1": 16384}},
-                "resolution": {"color_system": "bitonal"},
-                "pages": [{"calls": [{"call": "triangle_strip", "color": "#000000",
-                                      "points": [corners[i % 4] for i in range(66)]}]}]}
-    path = os.path.join(WORK, "long_call.json")
-    with open(path, "w", encoding="utf-8") as file:
-        json.dump(document, file)
-    return path
+    return write_plot(WORK, "long_call.json", one_strip_page(16384, 16384, (16394, 16394), 66))
 
 
 def blocked_signals(pid, thread):
@@ -204,7 +188,4 @@ if pseudo_terminals_work():
         run_case(PLOT, *case)
 else:
     print("SKIPPED: no pseudo-terminal can be opened here, and without one the program starts no ticker thread")
-for failure in failures:
-    print("FAILED:", failure)
-print("%d checks failed" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+exit_with_report()

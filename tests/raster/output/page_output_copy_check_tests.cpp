@@ -10,14 +10,15 @@
 
 namespace {
 
+using pagetest::First_Copy;
 using pagetest::Page_Setup;
 
-const std::u16string copy_file = u"C:\\Plots\\vanto.cpy";
+// The frames of the one copy of the 130-row page. Chunk 0 of the copy file
+// holds JOB and PAGE, one chunk each BAND, and the last chunk, the job end,
+// PEND and JEND.
+using enum First_Copy::Frame;
 
-// The frames of the one copy of the 130-row page: JOB, PAGE, three BANDs,
-// PEND, JEND. Chunk 0 holds JOB and PAGE, one chunk each BAND, and the last
-// chunk, the job end, PEND and JEND.
-enum Frame_Index : std::size_t { job, page, band1, band2, band3, page_end, job_end, frame_count };
+const std::u16string copy_file = u"C:\\Plots\\vanto.cpy";
 
 // When the other program acts on the copy file.
 enum class Moment {
@@ -50,27 +51,6 @@ struct Changed_Copy_Case {
 
 class Page_Output_Copy_Check : public pagetest::Page_Output_Test {
 protected:
-    // The one copy of the page sent alone, and where its frames start.
-    struct First_Copy {
-        std::vector<std::uint8_t> bytes;
-        std::vector<std::size_t> starts;  // by Frame_Index, then the end
-    };
-    First_Copy send_first_copy_alone(Page_Setup& setup) {
-        make_folder(u"C:\\Plots");
-        setup.rows = 130;
-        setup.plot_path = u"C:\\Plots\\";
-        start_page(setup);
-        First_Copy first;
-        EXPECT_FALSE(end_page().thrown);
-        first.bytes = page_output();
-        for (const engine_stream::Frame& frame : engine_stream::decode(first.bytes).frames) {
-            first.starts.push_back(frame.offset);
-        }
-        EXPECT_EQ(first.starts.size(), std::size_t{frame_count});
-        first.starts.push_back(first.bytes.size());
-        return first;
-    }
-
     // Does to the copy file what another program would.
     void change_copy_file(Change change, const First_Copy& first) const {
         const std::string path = sandbox.linux_path(copy_file);
@@ -83,15 +63,9 @@ protected:
             ASSERT_TRUE(file.good());
         };
         switch (change) {
-        case Change::rewrite_same: {
-            std::ofstream file(path, std::ios::binary | std::ios::trunc);
-            file.write(reinterpret_cast<const char*>(first.bytes.data()),
-                       static_cast<std::streamsize>(first.bytes.size()));
-            ASSERT_TRUE(file.good());
-            break;
-        }
+        case Change::rewrite_same:
         case Change::append: {
-            std::ofstream file(path, std::ios::binary | std::ios::app);
+            std::ofstream file(path, std::ios::binary | (change == Change::append ? std::ios::app : std::ios::trunc));
             file.write(reinterpret_cast<const char*>(first.bytes.data()),
                        static_cast<std::streamsize>(first.bytes.size()));
             ASSERT_TRUE(file.good());
@@ -121,10 +95,6 @@ TEST_F(Page_Output_Copy_Check, ACopyFileChangedBeforeItIsReadBackSendsNoByteItDi
     Page_Setup setup;
     const First_Copy first = send_first_copy_alone(setup);
     ASSERT_FALSE(HasFailure());
-    const auto frames = [&first](std::size_t from, std::size_t to) {
-        return std::vector<std::uint8_t>(first.bytes.begin() + static_cast<std::ptrdiff_t>(first.starts[from]),
-                                         first.bytes.begin() + static_cast<std::ptrdiff_t>(first.starts[to]));
-    };
 
     const Changed_Copy_Case cases[] = {
         {"the same bytes written again", Moment::reopened, Change::rewrite_same, 2, std::nullopt, false},
@@ -172,11 +142,11 @@ TEST_F(Page_Output_Copy_Check, ACopyFileChangedBeforeItIsReadBackSendsNoByteItDi
             expected.insert(expected.end(), first.bytes.begin(), first.bytes.end());
         }
         if (c.cut_copy_frames) {
-            const std::vector<std::uint8_t> cut = frames(job, *c.cut_copy_frames);
+            const std::vector<std::uint8_t> cut = first.frames(job, *c.cut_copy_frames);
             expected.insert(expected.end(), cut.begin(), cut.end());
         }
         if (c.job_end_sent) {
-            const std::vector<std::uint8_t> end = frames(page_end, frame_count);
+            const std::vector<std::uint8_t> end = first.frames(page_end, frame_count);
             expected.insert(expected.end(), end.begin(), end.end());
         }
         EXPECT_EQ(page_output(), expected);

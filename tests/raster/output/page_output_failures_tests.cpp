@@ -12,34 +12,10 @@ namespace {
 
 using drivertest::Caught_Error;
 using engine_probe::Export;
+using pagetest::First_Copy;
 using pagetest::Page_Setup;
 
-class Page_Output_Failure : public pagetest::Page_Output_Test {
-protected:
-    // The one copy of a 130-row page sent alone to C:\Plots: JOB, PAGE,
-    // three BANDs, PEND, JEND.
-    struct First_Copy {
-        std::vector<std::uint8_t> bytes;
-        std::size_t second_band = 0;  // where the second BAND starts
-        std::size_t job_end = 0;      // where JEND starts
-    };
-    First_Copy send_first_copy_alone(Page_Setup& setup) {
-        make_folder(u"C:\\Plots");
-        setup.rows = 130;
-        setup.plot_path = u"C:\\Plots\\";
-        start_page(setup);
-        First_Copy first;
-        EXPECT_FALSE(end_page().thrown);
-        first.bytes = page_output();
-        const engine_stream::Decoded_Stream stream = engine_stream::decode(first.bytes);
-        EXPECT_EQ(stream.frames.size(), 7u);
-        if (stream.frames.size() == 7) {
-            first.second_band = stream.frames[3].offset;
-            first.job_end = stream.frames[5].offset;
-        }
-        return first;
-    }
-};
+class Page_Output_Failure : public pagetest::Page_Output_Test {};
 
 void expect_page_error(const Caught_Error& error, const std::u16string& what) {
     ASSERT_TRUE(error.thrown);
@@ -377,7 +353,7 @@ TEST_F(Page_Output_Failure, AShortReadOfTheCopyFileSendsNoUnreadBytes) {
     const First_Copy alone = send_first_copy_alone(setup);
     ASSERT_FALSE(HasFailure());
     const std::vector<std::uint8_t>& first = alone.bytes;
-    const std::size_t second_band = alone.second_band;
+    const std::size_t second_band = alone.starts[First_Copy::band2];
 
     // Three copies whose copy file reads back the job start, the first band
     // and a few bytes of the second band.
@@ -411,8 +387,8 @@ TEST_F(Page_Output_Failure, ACopyCutShortByAReadStillSendsTheJobEnd) {
     const First_Copy alone = send_first_copy_alone(setup);
     ASSERT_FALSE(HasFailure());
     const std::vector<std::uint8_t>& first = alone.bytes;
-    const std::size_t second_band = alone.second_band;
-    const std::vector<std::uint8_t> job_end(first.begin() + static_cast<std::ptrdiff_t>(alone.job_end), first.end());
+    const std::size_t second_band = alone.starts[First_Copy::band2];
+    const std::vector<std::uint8_t> job_end = alone.frames(First_Copy::page_end, First_Copy::frame_count);
 
     const Cut_Read_Case cases[] = {
         {"job end sent whole", std::nullopt},

@@ -48,6 +48,22 @@ RASTER_Driver& Page_Output_Test::start_page(const Page_Setup& setup) {
     return *device;
 }
 
+First_Copy Page_Output_Test::send_first_copy_alone(Page_Setup& setup) {
+    make_folder(u"C:\\Plots");
+    setup.rows = 130;
+    setup.plot_path = u"C:\\Plots\\";
+    start_page(setup);
+    First_Copy first;
+    EXPECT_FALSE(end_page().thrown);
+    first.bytes = page_output();
+    for (const engine_stream::Frame& frame : engine_stream::decode(first.bytes).frames) {
+        first.starts.push_back(frame.offset);
+    }
+    EXPECT_EQ(first.starts.size(), std::size_t{First_Copy::frame_count});
+    first.starts.push_back(first.bytes.size());
+    return first;
+}
+
 void Page_Output_Test::expect_page_closed() const {
     EXPECT_FALSE(engine_probe::engine_loaded()) << "engine library left loaded";
     const winctl::LoadCounts counts = winctl::load_counts(drivertest::drv_folder + engine_name);

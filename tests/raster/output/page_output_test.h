@@ -12,6 +12,7 @@
 #include <host_control.h>
 #include <win_control.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +39,22 @@ struct Page_Setup {
     std::int32_t copies = 1;
     std::optional<std::u16string> plot_path;  // none: the host gives no plot path
     bool drawn = true;                        // a drawing action ran on the page
+};
+
+// The one copy of a 130-row page sent alone to C:\Plots, and where its frames
+// start.
+struct First_Copy {
+    // Its frames: JOB, PAGE, three BANDs, PEND, JEND.
+    enum Frame : std::size_t { job, page, band1, band2, band3, page_end, job_end, frame_count };
+
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::size_t> starts;  // by Frame, then the end
+
+    // The bytes of the frames from `from` up to `to` (`frame_count`: to the end).
+    std::vector<std::uint8_t> frames(std::size_t from, std::size_t to) const {
+        return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(starts[from]),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(starts[to]));
+    }
 };
 
 class Page_Output_Test : public drivertest::Driver_Test {
@@ -88,6 +105,12 @@ public:
     drivertest::Caught_Error end_page() {
         return drivertest::catch_host_error([&] { device->end_picture(); });
     }
+
+    // Sends the setup's page made 130 rows high with C:\Plots\ as its plot
+    // path (the setup is left so, for the pages the test sends next) and
+    // answers its bytes and frames; a page of other frames than the seven of
+    // one copy fails the test.
+    First_Copy send_first_copy_alone(Page_Setup& setup);
 
     // Checks that the page left nothing behind: no engine library loaded, no
     // file open, no page image, row source or row buffer, no spool-status
