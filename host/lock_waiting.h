@@ -1,16 +1,31 @@
-// Taking an exclusive flock(2) lock that another command may hold: tried
-// without blocking, every 10 ms, so that the taker can say once that it waits
-// and can give the wait up (an interrupt) between two tries.
+// Waiting for what another program holds (an exclusive flock(2) lock another
+// command holds, the reader of a FIFO): tried without blocking, every 10 ms,
+// so that the one who waits can say once that it waits and can give the wait
+// up (an interrupt) between two tries.
 #pragma once
 
 #include <functional>
 
 namespace cadhost {
 
-// What the taker does while another command holds the lock.
+// What the one who waits does while what it waits for is held.
 struct Lock_Waiting {
-    std::function<void()> started;  // once, when the first try finds the lock held
+    std::function<void()> started;  // once, when the first try finds it held
     std::function<bool()> give_up;  // polled while waiting: true ends the wait
+};
+
+// The pauses between two tries of one wait: the first says that it waits.
+class Polled_Wait {
+public:
+    explicit Polled_Wait(const Lock_Waiting& waiting) : m_waiting(waiting) {}
+
+    // After a try that found it held: false when the wait is given up, else
+    // true after a pause of 10 ms (a signal cuts it short).
+    bool pause();
+
+private:
+    const Lock_Waiting& m_waiting;
+    bool m_announced = false;
 };
 
 enum class Lock_Wait_Result {
@@ -24,14 +39,13 @@ enum class Lock_Wait_Result {
 // waited is locked anew).
 class Lock_Waiter {
 public:
-    explicit Lock_Waiter(const Lock_Waiting& waiting) : m_waiting(waiting) {}
+    explicit Lock_Waiter(const Lock_Waiting& waiting) : m_wait(waiting) {}
 
     // Takes an exclusive lock on `descriptor`, waiting while another holds it.
     Lock_Wait_Result lock(int descriptor);
 
 private:
-    const Lock_Waiting& m_waiting;
-    bool m_announced = false;
+    Polled_Wait m_wait;
 };
 
 }  // namespace cadhost

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -26,9 +25,6 @@ namespace {
 constexpr std::size_t max_write_bytes = std::size_t{1} << 30;
 // A new file's permissions before the process's mask applies.
 constexpr mode_t new_file_mode = 0666;
-// How long the wait for a FIFO's reader sleeps between tries: a signal cuts
-// the sleep short, so an interrupt is seen at once.
-constexpr long reader_poll_nanoseconds = 10'000'000;
 
 std::string reason(int error_number) { return std::strerror(error_number); }
 
@@ -72,7 +68,7 @@ void take_owner_of(int descriptor, const struct stat& file) {
 // every 10 ms, so that the wait can be announced and given up between two
 // tries. -1 with errno set when it cannot be opened (EINTR: given up).
 int open_fifo(const std::string& path, const Output_File::Reader_Waiting& waiting) {
-    bool announced = false;
+    Polled_Wait wait(waiting);
     for (;;) {
         const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor >= 0) {
@@ -88,14 +84,10 @@ int open_fifo(const std::string& path, const Output_File::Reader_Waiting& waitin
         }
         if (errno == EINTR) continue;
         if (errno != ENXIO) return -1;  // ENXIO: nobody reads it yet
-        if (!announced && waiting.started) waiting.started();
-        announced = true;
-        if (waiting.give_up && waiting.give_up()) {
+        if (!wait.pause()) {
             errno = EINTR;
             return -1;
         }
-        const timespec pause{0, reader_poll_nanoseconds};
-        ::nanosleep(&pause, nullptr);
     }
 }
 
@@ -213,13 +205,6 @@ bool Output_File::holds_what_was_written() const noexcept {
     if (::fstat(m_descriptor, &written) != 0 || ::lstat(m_temporary.c_str(), &named) != 0) return false;
     return written.st_dev == named.st_dev && written.st_ino == named.st_ino &&
            static_cast<std::uint64_t>(written.st_size) == m_written;
-}
-
-bool Output_File::shares_file_with(int descriptor) const noexcept {
-    struct stat mine {};
-    struct stat theirs {};
-    if (m_descriptor < 0 || ::fstat(m_descriptor, &mine) != 0 || ::fstat(descriptor, &theirs) != 0) return false;
-    return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino && !S_ISCHR(mine.st_mode);
 }
 
 void Output_File::fail(int error_number) noexcept {

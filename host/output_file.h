@@ -17,19 +17,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+
+#include "lock_waiting.h"
 
 namespace cadhost {
 
 class Output_File {
 public:
     // What create() does while the FIFO it opens has no reader.
-    struct Reader_Waiting {
-        std::function<void()> started;  // once, when the first try finds no reader
-        std::function<bool()> give_up;  // polled while waiting: true ends the wait
-    };
+    using Reader_Waiting = Lock_Waiting;
 
     // Makes the new file (or opens the device) for `path`, a Linux path; null,
     // with the system's reason in `error`, when it cannot be made: a folder,
@@ -65,9 +63,6 @@ public:
 
     const std::string& path() const noexcept { return m_path; }
     bool direct() const noexcept { return m_temporary.empty(); }
-    // Whether the bytes go where `descriptor` writes (a pipe or file, not a
-    // device such as /dev/null that any number of writers may share).
-    bool shares_file_with(int descriptor) const noexcept;
     bool failed() const noexcept { return m_error_number != 0; }
     // The system's reason for the first failure ("No space left on device").
     std::string error() const;
